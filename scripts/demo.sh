@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the talvex command-line tool and runs it on the bundled sort data.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target talvex talvex_data
+export KDN_NLS="$PWD/build/release/data"
+./build/release/talvex --help
+./build/release/talvex locales | head -20
+./build/release/talvex sorts

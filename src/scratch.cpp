@@ -1,0 +1,41 @@
+// scratch.cpp: scratch blocks over the global heap.
+#include "scratch.h"
+
+namespace talvex {
+
+namespace faults {
+namespace {
+std::atomic<long> allocationsLeft{-1};
+}
+
+void failAllocationsAfter(long allowed) { allocationsLeft.store(allowed, std::memory_order_relaxed); }
+
+bool allocationShouldFail() {
+  long left = allocationsLeft.load(std::memory_order_relaxed);
+  while (left >= 0) {
+    if (left == 0) return true;
+    if (allocationsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return false;
+  }
+  return false;
+}
+}  // namespace faults
+
+void *allocateScratch(std::size_t bytes) {
+  using namespace win;
+  if (faults::allocationShouldFail()) return nullptr;
+  HGLOBAL block = win::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes == 0 ? 1 : bytes);
+  if (block == nullptr) return nullptr;
+  void *address = win::GlobalLock(block);
+  if (address == nullptr) win::GlobalFree(block);
+  return address;
+}
+
+void releaseScratch(void *address) {
+  if (address == nullptr) return;
+  win::HGLOBAL block = win::GlobalHandle(address);
+  if (block == nullptr) return;
+  win::GlobalUnlock(block);
+  win::GlobalFree(block);
+}
+
+}  // namespace talvex

@@ -1,0 +1,68 @@
+// scratch.h: working memory of one call. Every block comes from the global heap as a movable,
+// zero-filled block, locked at once, and goes back (unlocked and freed through the handle of its
+// locked address) when the owner leaves scope.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <atomic>
+#include <cstddef>
+#include <span>
+
+namespace talvex {
+
+namespace faults {
+// Allocation-failure injection for the tests: after `allowed` further successful allocations,
+// every scratch allocation fails until the countdown is reset with a negative value.
+void failAllocationsAfter(long allowed);
+bool allocationShouldFail();
+}  // namespace faults
+
+// Allocates `bytes` zero-filled bytes; null when the heap refuses (or the test hook says so).
+void *allocateScratch(std::size_t bytes);
+// Releases a block from allocateScratch; null is ignored.
+void releaseScratch(void *address);
+
+template <typename T>
+class ScratchBlock {
+ public:
+  ScratchBlock() = default;
+  explicit ScratchBlock(std::size_t count)
+      : data_(static_cast<T *>(allocateScratch(count * sizeof(T)))), count_(data_ ? count : 0) {}
+  ScratchBlock(const ScratchBlock &) = delete;
+  ScratchBlock &operator=(const ScratchBlock &) = delete;
+  ScratchBlock(ScratchBlock &&other) noexcept : data_(other.data_), count_(other.count_) {
+    other.data_ = nullptr;
+    other.count_ = 0;
+  }
+  ScratchBlock &operator=(ScratchBlock &&other) noexcept {
+    if (this != &other) {
+      releaseScratch(data_);
+      data_ = other.data_;
+      count_ = other.count_;
+      other.data_ = nullptr;
+      other.count_ = 0;
+    }
+    return *this;
+  }
+  ~ScratchBlock() { releaseScratch(data_); }
+
+  explicit operator bool() const { return data_ != nullptr; }
+  T *get() const { return data_; }
+  T &operator[](std::size_t i) const { return data_[i]; }
+  std::size_t size() const { return count_; }
+  std::span<T> span() const { return {data_, count_}; }
+  // Gives up ownership: the caller releases the block with releaseScratch.
+  T *release() {
+    T *p = data_;
+    data_ = nullptr;
+    count_ = 0;
+    return p;
+  }
+
+ private:
+  T *data_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+}  // namespace talvex
