@@ -76,10 +76,10 @@ TEST(Wsprintf, FormatsTheWindowsSubset) {
   EXPECT_STREQ(out, "[  -42|42   |-0042|007]");
   win::wsprintfA(out, "%s-%.2s-%c-%lu-%#X-%%", "abc", "xyz", 'q', 4000000000ul, 255u);
   EXPECT_STREQ(out, "abc-xy-q-4000000000-0XFF-%");
-  // Output stops at 1024 characters plus the NUL.
+  // The output, NUL included, stops at 1024 characters; a cut output reports 1024.
   std::string longText(2000, 'a');
   EXPECT_EQ(win::wsprintfA(out, "%s", longText.c_str()), 1024);
-  EXPECT_EQ(std::strlen(out), 1024u);
+  EXPECT_EQ(std::strlen(out), 1023u);
 }
 
 TEST(Wsprintf, WideFormatTakesWideAndNarrowArguments) {

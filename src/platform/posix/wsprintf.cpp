@@ -1,7 +1,7 @@
 // wsprintf.cpp: the user32 formatter. It knows the Windows subset of printf: the flags - # and 0,
 // a width, a precision, the sizes h, l and I64, and the types c C d i u x X s S p and %%. There is
-// no floating point. At most 1024 characters are written, then the terminating NUL, which the
-// result does not count.
+// no floating point. The output, terminating NUL included, takes at most 1024 characters; the
+// result counts the characters written without the NUL, or is 1024 when the output was cut.
 #include "platform/win32.h"
 
 #include <cstdarg>
@@ -12,7 +12,7 @@ namespace talvex::win {
 
 namespace {
 
-constexpr int maxOutput = 1024;
+constexpr int maxOutput = 1023;
 
 template <typename Ch>
 class Output {
@@ -20,18 +20,20 @@ class Output {
   explicit Output(Ch *buffer) : buffer_(buffer) {}
   void put(Ch ch) {
     if (count_ < maxOutput) buffer_[count_++] = ch;
+    else cut_ = true;
   }
   void repeat(Ch ch, int times) {
     for (int i = 0; i < times; ++i) put(ch);
   }
   int finish() {
     buffer_[count_] = Ch(0);
-    return count_;
+    return cut_ ? maxOutput + 1 : count_;
   }
 
  private:
   Ch *buffer_;
   int count_ = 0;
+  bool cut_ = false;
 };
 
 struct Spec {
@@ -59,7 +61,7 @@ void putString(Output<Ch> &out, const Spec &spec, const S *text) {
     return;
   }
   int length = 0;
-  while (text[length] != S(0) && (spec.precision < 0 || length < spec.precision) && length < maxOutput) ++length;
+  while (text[length] != S(0) && (spec.precision < 0 || length < spec.precision) && length <= maxOutput) ++length;
   putText(out, spec, text, length);
 }
 
