@@ -4,7 +4,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target talvex talvex_data
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target talvex_cli talvex_data
 export KDN_NLS="$PWD/build/release/data"
 ./build/release/talvex --help
 ./build/release/talvex locales | head -20
