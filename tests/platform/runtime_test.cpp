@@ -1,4 +1,5 @@
 // Global memory, files, environment and wsprintf formatting of the platform layer.
+#include "platform/module_path.h"
 #include "scratch.h"
 #include "support/support.h"
 
@@ -87,4 +88,27 @@ TEST(Wsprintf, WideFormatTakesWideAndNarrowArguments) {
   const wchar name[] = {'M', 'a', 'i', 0};
   EXPECT_EQ(win::wsprintfW(out, LXTEXT("%s/%S/%02d"), name, "x", 5), 8);
   EXPECT_EQ(test::narrow(out), "Mai/x/05");
+}
+
+TEST(ModulePath, DataDirectoryLiesBesideTheLibraryDirectory) {
+  struct Case {
+    const char *module;
+    char separator;
+    const char *expected;  // empty: refused
+  };
+  const Case cases[] = {
+      {"/opt/talvex/lib/libtalvex.so.1", '/', "/opt/talvex/share/talvex"},
+      {"/usr/lib/x86_64-linux-gnu/libtalvex.so", '/', "/usr/lib/share/talvex"},
+      {"/lib/libtalvex.so", '/', "/share/talvex"},
+      {"C:\\Program Files\\Talvex\\bin\\TALVEX.DLL", '\\', "C:\\Program Files\\Talvex\\share\\talvex"},
+      {"libtalvex.so", '/', ""},
+  };
+  for (const Case &c : cases) {
+    char out[128];
+    std::size_t n = platform::dataDirectoryFromModule(c.module, c.separator, out, sizeof out);
+    EXPECT_EQ(std::string(n ? out : ""), c.expected) << c.module;
+    EXPECT_EQ(n, std::strlen(c.expected)) << c.module;
+  }
+  char tiny[10];
+  EXPECT_EQ(platform::dataDirectoryFromModule("/opt/talvex/lib/x.so", '/', tiny, sizeof tiny), 0u);
 }

@@ -36,7 +36,7 @@ class Output {
   bool cut_ = false;
 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool alternate = false;
   bool zero = false;
@@ -46,27 +46,27 @@ struct Spec {
 };
 
 template <typename Ch, typename S>
-void putText(Output<Ch> &out, const Spec &spec, const S *text, int length) {
-  int pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.repeat(Ch(spec.zero ? '0' : ' '), pad);
+void putText(Output<Ch> &out, const Field &field, const S *text, int length) {
+  int pad = field.width > length ? field.width - length : 0;
+  if (!field.left) out.repeat(Ch(field.zero ? '0' : ' '), pad);
   for (int i = 0; i < length; ++i) out.put(static_cast<Ch>(static_cast<std::make_unsigned_t<S>>(text[i])));
-  if (spec.left) out.repeat(Ch(' '), pad);
+  if (field.left) out.repeat(Ch(' '), pad);
 }
 
 template <typename Ch, typename S>
-void putString(Output<Ch> &out, const Spec &spec, const S *text) {
+void putString(Output<Ch> &out, const Field &field, const S *text) {
   static const char nullText[] = "(null)";
   if (text == nullptr) {
-    putText(out, spec, nullText, 6);
+    putText(out, field, nullText, 6);
     return;
   }
   int length = 0;
-  while (text[length] != S(0) && (spec.precision < 0 || length < spec.precision) && length <= maxOutput) ++length;
-  putText(out, spec, text, length);
+  while (text[length] != S(0) && (field.precision < 0 || length < field.precision) && length <= maxOutput) ++length;
+  putText(out, field, text, length);
 }
 
 template <typename Ch>
-void putNumber(Output<Ch> &out, const Spec &spec, std::uint64_t magnitude, bool negative, unsigned base,
+void putNumber(Output<Ch> &out, const Field &field, std::uint64_t magnitude, bool negative, unsigned base,
                bool upper) {
   char digits[24];
   int count = 0;
@@ -75,18 +75,18 @@ void putNumber(Output<Ch> &out, const Spec &spec, std::uint64_t magnitude, bool 
     digits[count++] = set[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
-  int zeros = spec.precision > count ? spec.precision - count : 0;
-  const char *prefix = negative ? "-" : (spec.alternate && base == 16) ? (upper ? "0X" : "0x") : "";
-  int prefixLength = negative ? 1 : (spec.alternate && base == 16) ? 2 : 0;
+  int zeros = field.precision > count ? field.precision - count : 0;
+  const char *prefix = negative ? "-" : (field.alternate && base == 16) ? (upper ? "0X" : "0x") : "";
+  int prefixLength = negative ? 1 : (field.alternate && base == 16) ? 2 : 0;
   int length = prefixLength + zeros + count;
-  int pad = spec.width > length ? spec.width - length : 0;
-  bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
-  if (!spec.left && !zeroPad) out.repeat(Ch(' '), pad);
+  int pad = field.width > length ? field.width - length : 0;
+  bool zeroPad = field.zero && !field.left && field.precision < 0;
+  if (!field.left && !zeroPad) out.repeat(Ch(' '), pad);
   for (int i = 0; i < prefixLength; ++i) out.put(Ch(prefix[i]));
   if (zeroPad) out.repeat(Ch('0'), pad);
   out.repeat(Ch('0'), zeros);
   while (count > 0) out.put(Ch(digits[--count]));
-  if (spec.left) out.repeat(Ch(' '), pad);
+  if (field.left) out.repeat(Ch(' '), pad);
 }
 
 template <typename Ch>
@@ -99,28 +99,28 @@ int format(Ch *buffer, const Ch *fmt, va_list args) {
       continue;
     }
     const Ch *start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
-      if (*p == Ch('-')) spec.left = true;
-      else if (*p == Ch('#')) spec.alternate = true;
-      else if (*p == Ch('0')) spec.zero = true;
+      if (*p == Ch('-')) field.left = true;
+      else if (*p == Ch('#')) field.alternate = true;
+      else if (*p == Ch('0')) field.zero = true;
       else break;
     }
-    while (*p >= Ch('0') && *p <= Ch('9') && spec.width < 10000) spec.width = spec.width * 10 + (*p++ - Ch('0'));
+    while (*p >= Ch('0') && *p <= Ch('9') && field.width < 10000) field.width = field.width * 10 + (*p++ - Ch('0'));
     if (*p == Ch('.')) {
-      spec.precision = 0;
+      field.precision = 0;
       ++p;
-      while (*p >= Ch('0') && *p <= Ch('9') && spec.precision < 10000)
-        spec.precision = spec.precision * 10 + (*p++ - Ch('0'));
+      while (*p >= Ch('0') && *p <= Ch('9') && field.precision < 10000)
+        field.precision = field.precision * 10 + (*p++ - Ch('0'));
     }
     if (*p == Ch('h')) {
-      spec.size = Spec::shortSize;
+      field.size = Field::shortSize;
       ++p;
     } else if (*p == Ch('l')) {
-      spec.size = Spec::longSize;
+      field.size = Field::longSize;
       ++p;
     } else if (*p == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) {
-      spec.size = Spec::wideSize;
+      field.size = Field::wideSize;
       p += 3;
     }
     switch (*p) {
@@ -130,32 +130,32 @@ int format(Ch *buffer, const Ch *fmt, va_list args) {
       case Ch('c'):
       case Ch('C'): {
         // c is the format's own character width, C the other one; h and l name a width outright.
-        bool wideChar = spec.size == Spec::longSize ||
-                        (spec.size != Spec::shortSize && ((*p == Ch('c')) == wide));
+        bool wideChar = field.size == Field::longSize ||
+                        (field.size != Field::shortSize && ((*p == Ch('c')) == wide));
         unsigned value = static_cast<unsigned>(va_arg(args, int));
         unsigned mask = wideChar ? 0xFFFFu : 0xFFu;
         Ch ch = static_cast<Ch>(value & mask);
-        putText(out, spec, &ch, 1);
+        putText(out, field, &ch, 1);
         break;
       }
       case Ch('s'):
       case Ch('S'): {
-        bool wideText = spec.size == Spec::longSize ||
-                        (spec.size != Spec::shortSize && ((*p == Ch('s')) == wide));
-        if (wideText) putString(out, spec, va_arg(args, const WCHAR *));
-        else putString(out, spec, va_arg(args, const char *));
+        bool wideText = field.size == Field::longSize ||
+                        (field.size != Field::shortSize && ((*p == Ch('s')) == wide));
+        if (wideText) putString(out, field, va_arg(args, const WCHAR *));
+        else putString(out, field, va_arg(args, const char *));
         break;
       }
       case Ch('d'):
       case Ch('i'): {
-        std::int64_t value = spec.size == Spec::wideSize ? va_arg(args, std::int64_t)
-                             : spec.size == Spec::longSize ? static_cast<std::int64_t>(va_arg(args, long))
+        std::int64_t value = field.size == Field::wideSize ? va_arg(args, std::int64_t)
+                             : field.size == Field::longSize ? static_cast<std::int64_t>(va_arg(args, long))
                                                            : static_cast<std::int64_t>(va_arg(args, int));
-        if (spec.size == Spec::shortSize) value = static_cast<short>(value);
-        else if (spec.size != Spec::wideSize) value = static_cast<std::int32_t>(value);
+        if (field.size == Field::shortSize) value = static_cast<short>(value);
+        else if (field.size != Field::wideSize) value = static_cast<std::int32_t>(value);
         bool negative = value < 0;
         std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        putNumber(out, spec, magnitude, negative, 10, false);
+        putNumber(out, field, magnitude, negative, 10, false);
         break;
       }
       case Ch('u'):
@@ -165,17 +165,17 @@ int format(Ch *buffer, const Ch *fmt, va_list args) {
         std::uint64_t value;
         if (*p == Ch('p')) {
           value = reinterpret_cast<std::uintptr_t>(va_arg(args, void *));
-          spec.precision = sizeof(void *) * 2;
-        } else if (spec.size == Spec::wideSize) {
+          field.precision = sizeof(void *) * 2;
+        } else if (field.size == Field::wideSize) {
           value = va_arg(args, std::uint64_t);
-        } else if (spec.size == Spec::longSize) {
+        } else if (field.size == Field::longSize) {
           value = static_cast<std::uint32_t>(va_arg(args, unsigned long));
         } else {
           value = va_arg(args, unsigned);
-          if (spec.size == Spec::shortSize) value = static_cast<unsigned short>(value);
+          if (field.size == Field::shortSize) value = static_cast<unsigned short>(value);
         }
         unsigned base = *p == Ch('u') ? 10 : 16;
-        putNumber(out, spec, value, false, base, *p == Ch('X') || *p == Ch('p'));
+        putNumber(out, field, value, false, base, *p == Ch('X') || *p == Ch('p'));
         break;
       }
       case Ch(0):
