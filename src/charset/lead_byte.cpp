@@ -1,0 +1,49 @@
+// lead_byte.cpp: the lead-byte test and the code page look-ups of the ANSI walkers, kept apart
+// from the conversions because the string functions use them too.
+#include "charset/charset.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace talvex::win;
+
+namespace talvex {
+
+int isLeadByte(const CPINFO *info, unsigned char byte) {
+  for (int pair = 0; pair < 6; ++pair) {
+    unsigned char low = info->LeadByte[2 * pair];
+    unsigned char high = info->LeadByte[2 * pair + 1];
+    if (low == 0 && high == 0) return 0;
+    if (low <= byte && byte <= high) return 1;
+  }
+  return 0;
+}
+
+bool byteWalkForCodePage(UINT codePage, ByteWalk *walk) {
+  *walk = ByteWalk{};
+  if (!win::GetCPInfo(codePage, &walk->info)) {
+    walk->info = CPINFO{};
+    return false;
+  }
+  walk->charSize = static_cast<short>(walk->info.MaxCharSize & 0xFFFF);
+  return true;
+}
+
+bool localeAnsiCodePage(LCID lcid, UINT *codePage) {
+  char buffer[6] = {};
+  if (win::GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE, buffer, 6) == 0) return false;
+  buffer[5] = '\0';
+  *codePage = static_cast<UINT>(std::atoi(buffer));
+  return true;
+}
+
+bool byteWalkForLocale(LCID lcid, ByteWalk *walk) {
+  UINT codePage = 0;
+  if (!localeAnsiCodePage(lcid, &codePage)) {
+    *walk = ByteWalk{};
+    return false;
+  }
+  return byteWalkForCodePage(codePage, walk);
+}
+
+}  // namespace talvex

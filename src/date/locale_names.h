@@ -1,0 +1,55 @@
+// locale_names.h: the locale information that date models need beyond the names themselves: the
+// widths that fill mode pads names to, the day of the year and week numbers under the locale's
+// first-week rule, and reading a locale text of any length.
+#pragma once
+
+#include "platform/win32.h"
+#include "scratch.h"
+
+#include <cstdint>
+
+namespace talvex {
+
+// The widest day name, abbreviated day name, month name (the 13th included), abbreviated month
+// name and AM/PM designator of a locale, in UCS-2 characters without the terminator.
+struct NameWidths {
+  std::uint8_t dayNameWidth = 0;
+  std::uint8_t dayAbbrevWidth = 0;
+  std::uint8_t monthNameWidth = 0;
+  std::uint8_t monthAbbrevWidth = 0;
+  std::uint8_t designatorWidth = 0;
+};
+
+// The widths of the locale `lcid`, from a process-wide cache of one locale (refilled, under a
+// lock, when another locale is asked for). -6 when the locale has no day names; the cache then
+// keeps what it held. A kind whose lookups all fail has width 0; widths stop at 255.
+int getNameWidths(LCID lcid, NameWidths &out);
+
+// Day of the year (1 for 1 January) and the week of the year with weeks from Sunday and with weeks
+// from Monday, under the locale's first-week-of-year rule; days before week 1 are in week 0.
+struct YearPosition {
+  std::uint16_t yearDay = 0;
+  std::uint16_t sundayWeek = 0;
+  std::uint16_t mondayWeek = 0;
+};
+
+// Fills `out` for the date of `st`, trusting wDayOfWeek to be the date's weekday. wDay above 31,
+// wMonth above 12 or wDayOfWeek above 6 give -9 and write nothing; month 0 and day 0 pass.
+int yearPosition(LCID lcid, YearPosition &out, const SYSTEMTIME &st);
+
+// One locale text (GetLocaleInfoW) of any length: short texts stay in the record, longer ones go
+// to a scratch block.
+class LocaleText {
+ public:
+  // Reads the text of `type`; false when the locale has none (or no memory for a long one).
+  bool read(LCID lcid, win::LCTYPE type);
+  const wchar *data() const { return heap_ ? heap_.get() : local_; }
+  int length() const { return length_; }
+
+ private:
+  wchar local_[64] = {};
+  ScratchBlock<wchar> heap_;
+  int length_ = 0;
+};
+
+}  // namespace talvex

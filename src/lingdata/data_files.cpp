@@ -1,0 +1,261 @@
+// data_files.cpp: reading and checking the boot file and the sort files, and the two finders
+// over the boot file's sort list and language map.
+#include "lingdata/lingdata.h"
+#include "lingdata/state.h"
+#include "platform/paths.h"
+#include "scratch.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace talvex {
+
+using namespace win;
+
+namespace lingdata {
+
+std::mutex stateLock;
+
+namespace {
+
+// Published once the boot file is loaded and checked; read without the lock afterwards.
+std::atomic<const BootTable *> bootTable{nullptr};
+// The directory of the data files, always ending in a separator, then the name of the file
+// being opened; dirLength counts the directory with its separator.
+char pathBuffer[pathBufferSize];
+std::uint16_t dirLength = 0;
+
+constexpr char bootFileName[] = "LX1BOOT.D";
+static_assert(sizeof bootFileName == longestFileName);
+
+HANDLE openForReading(const char *path) {
+  return win::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Reads the whole of an open file into a new block and closes the file. Gives an empty block
+// when the size is unknown, the heap is exhausted or the read fails; `bytesRead` is what the
+// read delivered.
+ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead) {
+  bytesRead = 0;
+  DWORD size = win::GetFileSize(file, nullptr);
+  if (size == INVALID_FILE_SIZE) {
+    win::CloseHandle(file);
+    return {};
+  }
+  ScratchBlock<std::uint8_t> block(size);
+  if (!block) {
+    win::CloseHandle(file);
+    return {};
+  }
+  BOOL ok = win::ReadFile(file, block.get(), size, &bytesRead, nullptr);
+  win::CloseHandle(file);
+  if (!ok) return {};
+  return block;
+}
+
+// Whether [offset, offset + count * width) lies inside a file of `size` bytes.
+bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t width, std::uint64_t size) {
+  return offset <= size && count * width <= size - offset;
+}
+
+}  // namespace
+
+const BootTable *bootTableLocked() {
+  if (const BootTable *loaded = bootTable.load(std::memory_order_relaxed)) return loaded;
+
+  DWORD length = win::GetEnvironmentVariableA("KDN_NLS", pathBuffer, pathBufferSize);
+  // A result of the buffer size or more is the size a longer value would need: such a value, or
+  // one that leaves no room for a separator and the longest file name, counts as unset.
+  if (length == 0 || length >= pathBufferSize) return nullptr;
+  std::size_t dir = length;
+  bool separated = pathBuffer[dir - 1] == '/' || pathBuffer[dir - 1] == '\\';
+  if (dir + (separated ? 0 : 1) + longestFileName > pathBufferSize) return nullptr;
+  if (!separated) pathBuffer[dir++] = platform::pathSeparator;
+  dirLength = static_cast<std::uint16_t>(dir);
+
+  std::memcpy(pathBuffer + dir, bootFileName, sizeof bootFileName);
+  HANDLE file = openForReading(pathBuffer);
+  if (file == INVALID_HANDLE_VALUE) {
+    pathBuffer[dir + 2] = '0';  // LX0BOOT.D
+    file = openForReading(pathBuffer);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+  }
+  DWORD bytesRead = 0;
+  ScratchBlock<std::uint8_t> block = readWholeFile(file, bytesRead);
+  if (!block || !validateBootImage({block.get(), bytesRead})) return nullptr;
+  const auto *loaded = reinterpret_cast<const BootTable *>(block.release());
+  bootTable.store(loaded, std::memory_order_release);
+  return loaded;
+}
+
+void resetForTests() {
+  std::lock_guard guard(stateLock);
+  resetSortCacheLocked();
+  releaseScratch(const_cast<BootTable *>(bootTable.exchange(nullptr)));
+  std::memset(pathBuffer, 0, sizeof pathBuffer);
+  dirLength = 0;
+}
+
+}  // namespace lingdata
+
+const BootTable *getBootTable() {
+  if (const BootTable *loaded = lingdata::bootTable.load(std::memory_order_acquire)) return loaded;
+  std::lock_guard guard(lingdata::stateLock);
+  return lingdata::bootTableLocked();
+}
+
+bool validateBootImage(std::span<const std::uint8_t> image) {
+  const std::uint64_t size = image.size();
+  if (size < bootHeaderSize) return false;
+  const auto &boot = *reinterpret_cast<const BootTable *>(image.data());
+  const std::uint64_t sorts = boot.sortCount, languages = boot.lcidMapCount, charsets = boot.charsetMapCount;
+  // The three tables alone must not need more bytes than the file has.
+  if (size < 8 * sorts + 4 * languages + 8 * charsets) return false;
+  // A sort index must fit 15 bits: callers read the finders' results as signed 16-bit numbers.
+  if (sorts >= 0x8000) return false;
+  if (!lingdata::fits(boot.sortListOffset, sorts, sizeof(SortListEntry), size) ||
+      !lingdata::fits(boot.lcidMapOffset, languages, sizeof(LcidMapEntry), size) ||
+      !lingdata::fits(boot.charsetMapOffset, charsets, sizeof(CharsetMapEntry), size))
+    return false;
+  for (const SortListEntry &entry : boot.sortList()) {
+    std::uint32_t name = entry.nameOffset;
+    if (name >= size || std::memchr(image.data() + name, 0, size - name) == nullptr) return false;
+  }
+  return true;
+}
+
+bool validateSortImage(std::span<const std::uint8_t> image) {
+  const std::uint64_t size = image.size();
+  if (size < sortHeaderSize) return false;
+  const auto &sort = *reinterpret_cast<const SortTable *>(image.data());
+
+  auto auxFits = [&](std::uint32_t offset) { return offset == 0 || offset < size; };
+  // A page table lies inside the file, and so do the weight bytes that each page can address:
+  // from byte 0 to byte 255 + the weight width (one byte per code unit on a secondary page).
+  auto pagesFit = [&](std::uint32_t offset, std::int16_t count, bool secondary) {
+    if (offset == 0) return true;
+    std::uint64_t entries = count > 0 ? static_cast<std::uint64_t>(count) : 0;
+    if (!lingdata::fits(offset, entries, sizeof(PageEntry), size)) return false;
+    const auto *pages = reinterpret_cast<const PageEntry *>(image.data() + offset);
+    for (std::uint64_t i = 0; i < entries; ++i) {
+      std::uint64_t width = secondary ? 1 : (pages[i].weightWidth == 0 ? 1 : pages[i].weightWidth);
+      if (!lingdata::fits(pages[i].weightsOffset, 255 + width, 1, size)) return false;
+    }
+    return true;
+  };
+  auto listFits = [&](std::uint32_t offset, unsigned count, std::size_t width) {
+    return offset == 0 || lingdata::fits(offset, count, width, size);
+  };
+
+  return auxFits(sort.auxTable1Offset) && auxFits(sort.auxTable2Offset) &&
+         pagesFit(sort.primaryTableOffset, sort.primaryPageCount, false) &&
+         pagesFit(sort.secondaryTableOffset, sort.secondaryPageCount, true) &&
+         pagesFit(sort.thirdTableOffset, sort.thirdPageCount, false) &&
+         listFits(sort.expansionListOffset, sort.expansionCount, sizeof(ExpansionEntry)) &&
+         listFits(sort.contractionListOffset, sort.contractionCount, sizeof(ContractionEntry)) &&
+         listFits(sort.upperMapOffset, sort.upperMapCount, sizeof(MapEntry)) &&
+         listFits(sort.lowerMapOffset, sort.lowerMapCount, sizeof(MapEntry)) &&
+         listFits(sort.specialMapOffset, sort.specialMapCount, sizeof(MapEntry));
+}
+
+SortTable *makeSortTable(std::span<const std::uint8_t> image, std::uint16_t sortId) {
+  if (!validateSortImage(image)) return nullptr;
+  if (reinterpret_cast<const SortTable *>(image.data())->sortId != sortId) return nullptr;
+  ScratchBlock<std::uint8_t> block(image.size());
+  if (!block) return nullptr;
+  std::memcpy(block.get(), image.data(), image.size());
+  return reinterpret_cast<SortTable *>(block.release());
+}
+
+void releaseSortBlock(const SortTable *table) { releaseScratch(const_cast<SortTable *>(table)); }
+
+SortTable *loadSortTable(std::uint16_t sortId) {
+  using lingdata::dirLength;
+  using lingdata::pathBuffer;
+  if (lingdata::bootTable.load(std::memory_order_relaxed) == nullptr) return nullptr;
+  // The directory check left room for the longest file name behind the directory.
+  win::wsprintfA(pathBuffer + dirLength, "lx%04x.d", static_cast<unsigned>(sortId));
+  HANDLE file = lingdata::openForReading(pathBuffer);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD bytesRead = 0;
+  ScratchBlock<std::uint8_t> block = lingdata::readWholeFile(file, bytesRead);
+  if (!block || !validateSortImage({block.get(), bytesRead})) return nullptr;
+  if (reinterpret_cast<const SortTable *>(block.get())->sortId != sortId) return nullptr;
+  return reinterpret_cast<SortTable *>(block.release());
+}
+
+namespace {
+
+// ASCII case-insensitive order: A..Z fold to a..z, bytes compare unsigned, a prefix comes first.
+int compareNames(const char *a, const char *b) {
+  auto fold = [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+  };
+  for (;; ++a, ++b) {
+    unsigned x = fold(*a), y = fold(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
+
+}  // namespace
+
+std::uint16_t findSortByName(const BootTable &boot, const char *name) {
+  std::span<const SortListEntry> list = boot.sortList();
+  if (list.empty() || name == nullptr) return sortNotFound;
+  auto compareWith = [&](std::uint16_t index) { return compareNames(name, boot.name(list[index])); };
+
+  int c = compareWith(0);
+  if (c == 0) return 0;
+  if (c < 0) return sortNotFound;
+  std::uint16_t hi = static_cast<std::uint16_t>(list.size() - 1);
+  c = compareWith(hi);
+  if (c == 0) return hi;
+  if (c > 0 || hi <= 1) return sortNotFound;
+  std::uint16_t lo = 0;
+  do {
+    std::uint16_t mid = static_cast<std::uint16_t>((lo + hi) / 2);
+    c = compareWith(mid);
+    if (c == 0) return mid;
+    if (c > 0) lo = mid;
+    else hi = mid;
+  } while (lo + 1 < hi);
+  return sortNotFound;
+}
+
+std::uint16_t findSortByLcid(const BootTable &boot, LCID lcid) {
+  std::span<const LcidMapEntry> map = boot.lcidMap();
+  if (map.empty()) return sortNotFound;
+  const std::uint16_t key = static_cast<std::uint16_t>(lcid & 0xFFFF);
+
+  const LcidMapEntry *found = nullptr;
+  std::uint16_t hi = static_cast<std::uint16_t>(map.size() - 1);
+  if (map[0].langKey == key) {
+    found = &map[0];
+  } else if (map[hi].langKey == key) {
+    found = &map[hi];
+  } else if (hi > 1) {
+    std::uint16_t lo = 0;
+    do {
+      std::uint16_t mid = static_cast<std::uint16_t>((lo + hi) / 2);
+      std::uint16_t k = map[mid].langKey;
+      if (k == key) {
+        found = &map[mid];
+        break;
+      }
+      if (k < key) lo = mid;
+      else hi = mid;
+    } while (lo + 1 < hi);
+  }
+  if (found == nullptr) return sortNotFound;
+
+  std::uint16_t sortId = found->sortId;
+  std::span<const SortListEntry> list = boot.sortList();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].sortId == sortId) return static_cast<std::uint16_t>(i);
+  return sortNotFound;
+}
+
+}  // namespace talvex

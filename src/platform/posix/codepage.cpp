@@ -1,0 +1,391 @@
+// codepage.cpp: MultiByteToWideChar, WideCharToMultiByte, GetCPInfo and IsValidCodePage over the
+// flat tables of codepage_table.h, and UTF-8 by its bit patterns. Argument checks, flags and
+// counts follow Windows: a count of -1 takes the text up to and including its NUL, a capacity of 0
+// asks for the size needed, and a conversion that does not fit writes what fits and fails with
+// ERROR_INSUFFICIENT_BUFFER.
+#include "platform/posix/codepage_table.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace talvex::win {
+
+namespace {
+
+constexpr char16_t replacementCharacter = u'\uFFFD';
+
+// CP_ACP, CP_OEMCP and CP_THREAD_ACP name the page of the system or of the thread's locale.
+UINT resolveCodePage(UINT codePage) {
+  switch (codePage) {
+    case CP_ACP:
+      return GetACP();
+    case CP_OEMCP:
+      return GetOEMCP();
+    case CP_THREAD_ACP: {
+      char digits[8] = {};
+      if (GetLocaleInfoA(GetThreadLocale(), LOCALE_IDEFAULTANSICODEPAGE, digits, 6) > 0) {
+        int page = std::atoi(digits);
+        if (page > 0) return static_cast<UINT>(page);
+      }
+      return GetACP();
+    }
+    default:
+      return codePage;
+  }
+}
+
+int failWith(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+// Input that does not convert, under MB_ERR_INVALID_CHARS or WC_ERR_INVALID_CHARS.
+int invalidInput() {
+  SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+  return -1;
+}
+
+std::size_t unitLength(const WCHAR *text) {
+  std::size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+// Collects the converted units or bytes: counts only when there is no buffer, and stops (with
+// `full` set) at the first piece that does not fit, leaving what fitted in the buffer.
+template <typename Unit>
+struct Output {
+  Unit *dest;
+  int capacity;  // 0: count only
+  int count = 0;
+  bool full = false;
+
+  bool put(Unit unit) {
+    if (capacity != 0) {
+      if (count >= capacity) {
+        full = true;
+        return false;
+      }
+      dest[count] = unit;
+    }
+    ++count;
+    return true;
+  }
+  bool put2(Unit first, Unit second) {
+    if (capacity != 0 && count + 2 > capacity) {
+      full = true;
+      return false;
+    }
+    put(first);
+    put(second);
+    return true;
+  }
+};
+
+// ---- UTF-8 ----
+
+// Invalid input becomes one U+FFFD for each maximal part of a sequence that could have begun a
+// character, and one for every other stray byte.
+int utf8ToWide(const BYTE *src, int n, Output<WCHAR> &out, bool strict) {
+  int i = 0;
+  while (i < n) {
+    BYTE b0 = src[i];
+    if (b0 < 0x80) {
+      if (!out.put(b0)) return 0;
+      ++i;
+      continue;
+    }
+    int need;
+    BYTE lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      need = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      need = 2;
+      if (b0 == 0xE0) lo = 0xA0;
+      if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      need = 3;
+      if (b0 == 0xF0) lo = 0x90;
+      if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+      need = -1;
+    }
+    int taken = 1;
+    char32_t cp = 0;
+    bool valid = false;
+    if (need > 0) {
+      cp = b0 & (0x3F >> need);
+      for (int k = 1; k <= need; ++k) {
+        if (i + k >= n) break;
+        BYTE b = src[i + k];
+        BYTE kLo = k == 1 ? lo : 0x80, kHi = k == 1 ? hi : 0xBF;
+        if (b < kLo || b > kHi) break;
+        cp = cp << 6 | (b & 0x3F);
+        taken = k + 1;
+      }
+      valid = taken == need + 1;
+    }
+    i += taken;
+    if (!valid) {
+      if (strict) return invalidInput();
+      if (!out.put(replacementCharacter)) return 0;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      if (!out.put2(static_cast<WCHAR>(0xD800 + (cp >> 10)), static_cast<WCHAR>(0xDC00 + (cp & 0x3FF))))
+        return 0;
+    } else if (!out.put(static_cast<WCHAR>(cp))) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// Lone surrogates become U+FFFD (EF BF BD).
+int wideToUtf8(const WCHAR *src, int n, Output<char> &out, bool strict) {
+  for (int i = 0; i < n; ++i) {
+    char32_t cp = src[i];
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      if (cp <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (src[i + 1] - 0xDC00);
+        ++i;
+      } else {
+        if (strict) return invalidInput();
+        cp = replacementCharacter;
+      }
+    }
+    char bytes[4];
+    int len;
+    if (cp < 0x80) {
+      bytes[0] = static_cast<char>(cp);
+      len = 1;
+    } else if (cp < 0x800) {
+      bytes[0] = static_cast<char>(0xC0 | cp >> 6);
+      bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      len = 2;
+    } else if (cp < 0x10000) {
+      bytes[0] = static_cast<char>(0xE0 | cp >> 12);
+      bytes[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      len = 3;
+    } else {
+      bytes[0] = static_cast<char>(0xF0 | cp >> 18);
+      bytes[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+      bytes[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+      len = 4;
+    }
+    // A character is written whole or not at all.
+    if (out.capacity != 0 && out.count + len > out.capacity) {
+      out.full = true;
+      return 0;
+    }
+    for (int k = 0; k < len; ++k) out.put(bytes[k]);
+  }
+  return 1;
+}
+
+// ---- table code pages ----
+
+// MB_COMPOSITE: a character with a canonical decomposition is written as its base and marks.
+bool putDecomposed(char16_t unit, Output<WCHAR> &out) {
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2 *nfd = unorm2_getNFDInstance(&error);
+  UChar parts[8];
+  int32_t length = U_SUCCESS(error) ? unorm2_getDecomposition(nfd, unit, parts, 8, &error) : -1;
+  if (U_FAILURE(error) || length <= 0) return out.put(unit);
+  for (int32_t k = 0; k < length; ++k) {
+    if (!out.put(parts[k])) return false;
+  }
+  return true;
+}
+
+// Returns 1 when done, 0 when the output is full, -1 for invalid input under MB_ERR_INVALID_CHARS.
+int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, Output<WCHAR> &out) {
+  const bool strict = flags & MB_ERR_INVALID_CHARS;
+  const bool composite = flags & MB_COMPOSITE;
+  if (t.maxCharSize == 1 && !strict && !composite) {
+    // The common case: one look-up per byte, straight into the buffer.
+    if (out.capacity == 0) {
+      out.count = n;
+      return 1;
+    }
+    int fits = n <= out.capacity ? n : out.capacity;
+    for (int i = 0; i < fits; ++i) out.dest[i] = t.toUnicode[src[i]];
+    out.count = fits;
+    if (fits < n) {
+      out.full = true;
+      return 0;
+    }
+    return 1;
+  }
+  int i = 0;
+  while (i < n) {
+    BYTE b = src[i];
+    char16_t unit;
+    bool valid;
+    // A lead byte takes the next byte as its trail, unless that is the NUL or the text ends; a
+    // pair that spells nothing becomes the page's default character.
+    if (t.lead[b] && i + 1 < n && src[i + 1] != 0) {
+      BYTE trail = src[i + 1];
+      unit = t.trail[b][trail];
+      valid = t.validTrail[b]->has(trail);
+      i += 2;
+    } else {
+      unit = t.toUnicode[b];
+      valid = !t.lead[b] && t.validByte.has(b);
+      i += 1;
+    }
+    if (!valid && strict) return invalidInput();
+    if (!(composite ? putDecomposed(unit, out) : out.put(unit))) return 0;
+  }
+  return 1;
+}
+
+// With WC_COMPOSITECHECK a base character followed by a combining mark is written as the
+// precomposed character when the page has that character exactly; otherwise each unit is
+// converted by itself.
+char16_t composeForPage(const codepage::Table &t, char16_t base, char16_t mark) {
+  if (mark < 0x0300 || u_getCombiningClass(mark) == 0) return 0;
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2 *nfc = unorm2_getNFCInstance(&error);
+  if (U_FAILURE(error)) return 0;
+  UChar32 composed = unorm2_composePair(nfc, base, mark);
+  if (composed < 0 || composed > 0xFFFF || !t.exact.has(static_cast<unsigned>(composed))) return 0;
+  return static_cast<char16_t>(composed);
+}
+
+struct DefaultChar {
+  BYTE bytes[2];
+  int length;
+};
+
+int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, Output<char> &out,
+                const DefaultChar &fallback, BOOL *usedDefault) {
+  const bool noBestFit = flags & WC_NO_BEST_FIT_CHARS;
+  const bool compose = flags & WC_COMPOSITECHECK;
+  bool used = false;
+  for (int i = 0; i < n; ++i) {
+    char16_t unit = src[i];
+    if (compose && i + 1 < n) {
+      if (char16_t composed = composeForPage(t, unit, src[i + 1])) {
+        unit = composed;
+        ++i;
+      }
+    }
+    bool maps = noBestFit ? t.exact.has(unit) : t.mapped.has(unit);
+    bool ok;
+    if (!maps) {
+      used = true;
+      ok = fallback.length == 2
+               ? out.put2(static_cast<char>(fallback.bytes[0]), static_cast<char>(fallback.bytes[1]))
+               : out.put(static_cast<char>(fallback.bytes[0]));
+    } else {
+      std::uint16_t bytes = t.fromUnicode[unit];
+      ok = bytes > 0xFF ? out.put2(static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF))
+                        : out.put(static_cast<char>(bytes));
+    }
+    if (!ok) return 0;
+  }
+  if (usedDefault != nullptr) *usedDefault = used;
+  return 1;
+}
+
+}  // namespace
+
+BOOL IsValidCodePage(UINT codePage) {
+  return codePage == CP_UTF8 || codepage::isKnownCodePage(codePage);
+}
+
+BOOL GetCPInfo(UINT codePage, CPINFO *info) {
+  if (info == nullptr) return failWith(ERROR_INVALID_PARAMETER);
+  codePage = resolveCodePage(codePage);
+  if (codePage == CP_UTF8) {
+    std::memset(info, 0, sizeof *info);
+    info->MaxCharSize = 4;
+    info->DefaultChar[0] = '?';
+    return 1;
+  }
+  const codepage::Table *t = codepage::findTable(codePage);
+  if (t == nullptr) return failWith(ERROR_INVALID_PARAMETER);
+  std::memset(info, 0, sizeof *info);
+  info->MaxCharSize = t->maxCharSize;
+  info->DefaultChar[0] = static_cast<BYTE>(t->defaultChar);
+  std::memcpy(info->LeadByte, t->leadByte, MAX_LEADBYTES);
+  return 1;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char *src, int srcBytes, WCHAR *dest,
+                        int destCount) {
+  if (src == nullptr || srcBytes == 0 || destCount < 0 ||
+      (destCount != 0 && (dest == nullptr || static_cast<const void *>(src) == dest))) {
+    return failWith(ERROR_INVALID_PARAMETER);
+  }
+  // Any negative count, like -1, takes the text up to and including its NUL.
+  std::size_t length = srcBytes < 0 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcBytes);
+  if (length > 0x7FFFFFFF) return failWith(ERROR_INVALID_PARAMETER);
+  codePage = resolveCodePage(codePage);
+
+  Output<WCHAR> out{dest, destCount};
+  const auto *bytes = reinterpret_cast<const BYTE *>(src);
+  int done;
+  if (codePage == CP_UTF8) {
+    if (flags & ~MB_ERR_INVALID_CHARS) return failWith(ERROR_INVALID_FLAGS);
+    done = utf8ToWide(bytes, static_cast<int>(length), out, flags & MB_ERR_INVALID_CHARS);
+  } else {
+    if ((flags & ~(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS)) ||
+        (flags & (MB_PRECOMPOSED | MB_COMPOSITE)) == (MB_PRECOMPOSED | MB_COMPOSITE)) {
+      return failWith(ERROR_INVALID_FLAGS);
+    }
+    const codepage::Table *t = codepage::findTable(codePage);
+    if (t == nullptr) return failWith(ERROR_INVALID_PARAMETER);
+    done = bytesToWide(*t, flags, bytes, static_cast<int>(length), out);
+  }
+  if (done < 0) return 0;  // the error is set already
+  if (out.full) return failWith(ERROR_INSUFFICIENT_BUFFER);
+  return out.count;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR *src, int srcCount, char *dest,
+                        int destBytes, const char *defaultChar, BOOL *usedDefault) {
+  if (src == nullptr || srcCount == 0 || destBytes < 0 ||
+      (destBytes != 0 && (dest == nullptr || static_cast<const void *>(src) == dest))) {
+    return failWith(ERROR_INVALID_PARAMETER);
+  }
+  std::size_t length = srcCount < 0 ? unitLength(src) + 1 : static_cast<std::size_t>(srcCount);
+  if (length > 0x7FFFFFFF) return failWith(ERROR_INVALID_PARAMETER);
+  codePage = resolveCodePage(codePage);
+
+  Output<char> out{dest, destBytes};
+  int done;
+  if (codePage == CP_UTF8) {
+    if (flags & ~WC_ERR_INVALID_CHARS) return failWith(ERROR_INVALID_FLAGS);
+    if (defaultChar != nullptr || usedDefault != nullptr) return failWith(ERROR_INVALID_PARAMETER);
+    done = wideToUtf8(src, static_cast<int>(length), out, flags & WC_ERR_INVALID_CHARS);
+  } else {
+    if (flags & ~(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR |
+                  WC_ERR_INVALID_CHARS | WC_NO_BEST_FIT_CHARS)) {
+      return failWith(ERROR_INVALID_FLAGS);
+    }
+    const codepage::Table *t = codepage::findTable(codePage);
+    if (t == nullptr) return failWith(ERROR_INVALID_PARAMETER);
+    // A caller's default character is one character of the page: two bytes only after a lead
+    // byte.
+    DefaultChar fallback{{static_cast<BYTE>(t->defaultChar), 0}, 1};
+    if (defaultChar != nullptr) {
+      fallback.bytes[0] = static_cast<BYTE>(defaultChar[0]);
+      if (t->lead[fallback.bytes[0]] && defaultChar[1] != 0) {
+        fallback.bytes[1] = static_cast<BYTE>(defaultChar[1]);
+        fallback.length = 2;
+      }
+    }
+    done = wideToBytes(*t, flags, src, static_cast<int>(length), out, fallback, usedDefault);
+  }
+  if (done < 0) return 0;
+  if (out.full) return failWith(ERROR_INSUFFICIENT_BUFFER);
+  return out.count;
+}
+
+}  // namespace talvex::win

@@ -1,0 +1,45 @@
+// codepage_table.h: the flat conversion tables of one Windows code page. Each table is built once,
+// on first use, from ICU's converter for the page, then never changes, so that converting a
+// character is one look-up and readers take no lock.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+
+namespace talvex::win::codepage {
+
+// A set of 16-bit values as a bit map.
+template <std::size_t Bits>
+struct BitSet {
+  std::uint32_t words[Bits / 32];
+  bool has(unsigned value) const { return (words[value >> 5] >> (value & 31)) & 1u; }
+  void add(unsigned value) { words[value >> 5] |= 1u << (value & 31); }
+};
+
+struct Table {
+  UINT codePage;
+  UINT maxCharSize;                    // 1 for single-byte pages, 2 for double-byte ones
+  BYTE leadByte[MAX_LEADBYTES];        // lead-byte ranges as GetCPInfo reports them
+  char16_t defaultUnicode;             // what bytes that spell no character become
+  std::uint16_t defaultChar;           // the page's own replacement character ('?')
+  bool lead[256];                      // the byte starts a two-byte character
+  char16_t toUnicode[256];             // each byte alone; a lead byte alone gives defaultUnicode
+  BitSet<256> validByte;               // bytes that spell a character by themselves
+  const char16_t *trail[256];          // per lead byte: the character of each trail byte
+  const BitSet<256> *validTrail[256];  // per lead byte: trail bytes that complete a character
+  // Per UCS-2 unit: the byte, or lead << 8 | trail; defaultChar where nothing maps. Exact mappings
+  // come back unchanged through toUnicode; the others are best-fit replacements.
+  std::uint16_t fromUnicode[65536];
+  BitSet<65536> mapped;  // units that map (exactly or best fit), so that no default char is used
+  BitSet<65536> exact;   // units that map exactly
+};
+
+// The table of a real code page number (CP_ACP and the like already resolved), or null when the
+// page is unknown or its table could not be built. Safe to call from any thread.
+const Table *findTable(UINT codePage);
+
+// Whether findTable knows the page (without building its table).
+bool isKnownCodePage(UINT codePage);
+
+}  // namespace talvex::win::codepage

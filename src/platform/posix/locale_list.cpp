@@ -1,0 +1,30 @@
+// locale_list.cpp: the supported locales of the ICU-backed platform layer, for listing.
+#include "platform/locales.h"
+#include "platform/posix/locale_data.h"
+
+namespace talvex::platform {
+
+namespace {
+
+struct List {
+  LocaleInfo rows[512];
+  std::size_t count = 0;
+};
+
+List buildList() {
+  List list;
+  for (const auto &entry : win::posix::localeTable()) {
+    if (list.count == sizeof list.rows / sizeof list.rows[0]) break;
+    list.rows[list.count++] = {entry.lcid, entry.icuName, entry.ansiCodePage, entry.oemCodePage};
+  }
+  return list;
+}
+
+}  // namespace
+
+std::span<const LocaleInfo> supportedLocales() {
+  static const List list = buildList();
+  return {list.rows, list.count};
+}
+
+}  // namespace talvex::platform

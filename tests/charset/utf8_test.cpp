@@ -1,0 +1,213 @@
+// UTF-8 to UCS-2 and back: worked cases, stops at a full output or a sequence that does not
+// convert, the full round trip of every code unit, and agreement with the platform's and ICU's
+// UTF-8 conversion on valid text.
+#include "support/support.h"
+#include "talvex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if __has_include(<unicode/ustring.h>)
+#include <unicode/ustring.h>
+#define TALVEX_TEST_HAS_ICU 1
+#endif
+
+using namespace talvex;
+using namespace talvex::win;
+
+namespace {
+
+using Units = std::vector<std::uint16_t>;
+using Bytes = std::vector<unsigned char>;
+
+Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// Runs lxUTF8ToUCS2 over an input buffer of exactly its own size and an output buffer of exactly
+// `capacity` units, so that a read or write outside either is seen under the address sanitizer.
+Units fromUtf8(const Bytes &in, unsigned capacity, unsigned *left) {
+  std::vector<LXWCHAR> out(capacity);
+  unsigned char *data = in.empty() ? nullptr : new unsigned char[in.size()];
+  if (data) std::memcpy(data, in.data(), in.size());
+  unsigned n = lxUTF8ToUCS2(out.empty() ? nullptr : out.data(), capacity, data,
+                            static_cast<unsigned>(in.size()), left);
+  delete[] data;
+  EXPECT_LE(n, capacity);
+  return Units(out.begin(), out.begin() + n);
+}
+
+Bytes toUtf8(const Units &in, unsigned capacity, unsigned *left) {
+  std::vector<unsigned char> out(capacity);
+  std::vector<LXWCHAR> units(in.begin(), in.end());
+  unsigned n = lxUCS2ToUTF8(out.empty() ? nullptr : out.data(), capacity,
+                            units.empty() ? nullptr : units.data(), static_cast<unsigned>(units.size()),
+                            left);
+  EXPECT_LE(n, capacity);
+  return Bytes(out.begin(), out.begin() + n);
+}
+
+struct FromUtf8Case {
+  std::string_view in;
+  unsigned capacity;
+  Units want;
+  unsigned left;
+};
+
+const FromUtf8Case fromUtf8Cases[] = {
+    {"A\xC3\xA9\xE2\x82\xAC", 8, {0x41, 0xE9, 0x20AC}, 0},
+    {"A\xC3", 8, {0x41}, 1},                  // cut after a lead byte
+    {"A\xE2\x82", 8, {0x41}, 2},              // cut inside a three-byte sequence
+    {"\xC3" "A", 8, {}, 2},                   // no continuation: nothing after it is taken
+    {"\xE2\x82" "A", 8, {}, 3},               // third byte no continuation: all three stay
+    {"ABC", 2, {0x41, 0x42}, 1},              // output full
+    {std::string_view("A\0B", 3), 8, {0x41, 0x00, 0x42}, 0},  // NUL is a unit like any other
+    {"", 8, {}, 0},
+    {"ABC", 0, {}, 3},
+    {"\xC0\x80", 8, {0x0000}, 0},             // overlong forms give the unit their bits spell
+    {"\xED\xA0\x80", 8, {0xD800}, 0},         // encoded surrogate
+    {"\x80\x80", 8, {0x0000}, 0},             // a continuation byte as lead: two-byte rule
+    {"\xF0\x9F\x98\x80", 8, {0x041F, 0x0600}, 0},  // no four-byte forms: two two-byte sequences
+    {"\xEF\xBF\xBF", 8, {0xFFFF}, 0},
+    {"abcdefghijklmnop\xC3\xA9", 17, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l',
+                                      'm', 'n', 'o', 'p', 0xE9}, 0},
+    {"abcdefghijklmnopq", 9, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, 8},  // full inside a run
+    {"abcdefgh\xC3", 16, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, 1},
+};
+
+TEST(Utf8ToUcs2, WorkedCasesAndStops) {
+  for (const auto &c : fromUtf8Cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
+    unsigned left = 12345;
+    EXPECT_EQ(fromUtf8(bytesOf(c.in), c.capacity, &left), c.want);
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+struct ToUtf8Case {
+  Units in;
+  unsigned capacity;
+  std::string_view want;
+  unsigned left;
+};
+
+const ToUtf8Case toUtf8Cases[] = {
+    {{0x41, 0x20AC}, 3, "A", 1},  // the euro sign does not fit: nothing of it is written
+    {{0x41, 0x20AC}, 4, "A\xE2\x82\xAC", 0},
+    {{0xD800}, 3, "\xED\xA0\x80", 0},
+    {{0x7F, 0x80, 0x7FF, 0x800, 0xFFFF}, 16, "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", 0},
+    {{0xE9, 0x41}, 1, "", 2},
+    {{0x41, 0xE9}, 2, "A", 1},
+    {{0x00, 0x41}, 2, std::string_view("\0A", 2), 0},
+    {{}, 4, "", 0},
+    {{0x41}, 0, "", 1},
+};
+
+TEST(Ucs2ToUtf8, WorkedCasesAndStops) {
+  for (const auto &c : toUtf8Cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in));
+    unsigned left = 12345;
+    EXPECT_EQ(toUtf8(c.in, c.capacity, &left), bytesOf(c.want));
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+TEST(Utf8RoundTrip, EveryCodeUnitComesBack) {
+  Units all(0x10000);
+  for (unsigned u = 0; u < 0x10000; ++u) all[u] = static_cast<std::uint16_t>(u);
+  // 0x80 units of one byte, 0x780 of two, the rest of three.
+  const unsigned bytes = 0x80 + 0x780 * 2 + (0x10000 - 0x800) * 3;
+  unsigned left = 1;
+  Bytes utf8 = toUtf8(all, bytes, &left);
+  ASSERT_EQ(left, 0u);
+  ASSERT_EQ(utf8.size(), bytes);
+  Units back = fromUtf8(utf8, 0x10000, &left);
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(back, all);
+}
+
+TEST(Utf8RoundTrip, PiecesJoinedAtAnyCut) {
+  // A caller converting in pieces keeps the unconsumed tail: the joined pieces equal the whole.
+  Bytes text = bytesOf("a\xC3\xA9\xE2\x82\xAC" "b\xE4\xB8\xAD\xC3\xBC");
+  Units whole = {'a', 0xE9, 0x20AC, 'b', 0x4E2D, 0xFC};
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Bytes first(text.begin(), text.begin() + static_cast<long>(cut));
+    unsigned left = 0;
+    Units got = fromUtf8(first, 16, &left);
+    Bytes rest(first.end() - left, first.end());
+    rest.insert(rest.end(), text.begin() + static_cast<long>(cut), text.end());
+    Units more = fromUtf8(rest, 16, &left);
+    EXPECT_EQ(left, 0u);
+    got.insert(got.end(), more.begin(), more.end());
+    EXPECT_EQ(got, whole);
+  }
+}
+
+// Valid text of the Basic Multilingual Plane (no surrogates), from a fixed seed.
+Units randomBmpText(std::size_t count) {
+  std::mt19937 random(20240607);
+  std::uniform_int_distribution<unsigned> pick(0, 0xFFFF - 0x800);
+  Units text(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned v = pick(random);
+    if (v >= 0xD800) v += 0x800;  // step over the surrogates
+    // One unit in four below 0x800, so that every sequence length is well represented.
+    if (i % 4 == 0) v %= 0x800;
+    text[i] = static_cast<std::uint16_t>(v);
+  }
+  return text;
+}
+
+TEST(Utf8Agreement, PlatformUtf8ConversionOnValidText) {
+  Units text = randomBmpText(20000);
+  std::basic_string<wchar> wtext(text.begin(), text.end());
+  int need = win::WideCharToMultiByte(CP_UTF8, 0, wtext.data(), static_cast<int>(wtext.size()), nullptr, 0,
+                                      nullptr, nullptr);
+  ASSERT_GT(need, 0);
+  std::string reference(static_cast<std::size_t>(need), '\0');
+  win::WideCharToMultiByte(CP_UTF8, 0, wtext.data(), static_cast<int>(wtext.size()), reference.data(), need,
+                           nullptr, nullptr);
+  unsigned left = 1;
+  Bytes ours = toUtf8(text, static_cast<unsigned>(need), &left);
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(ours, bytesOf(reference));
+
+  std::vector<wchar> units(text.size());
+  int n = win::MultiByteToWideChar(CP_UTF8, 0, reference.data(), need, units.data(),
+                                   static_cast<int>(units.size()));
+  ASSERT_EQ(n, static_cast<int>(text.size()));
+  EXPECT_EQ(fromUtf8(bytesOf(reference), static_cast<unsigned>(text.size()), &left),
+            Units(units.begin(), units.end()));
+}
+
+#ifdef TALVEX_TEST_HAS_ICU
+TEST(Utf8Agreement, IcuUtf8ConversionOnValidText) {
+  Units text = randomBmpText(20000);
+  std::vector<UChar> utext(text.begin(), text.end());
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t need = 0;
+  u_strToUTF8(nullptr, 0, &need, utext.data(), static_cast<int32_t>(utext.size()), &status);
+  std::string reference(static_cast<std::size_t>(need), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8(reference.data(), need, nullptr, utext.data(), static_cast<int32_t>(utext.size()), &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  unsigned left = 1;
+  EXPECT_EQ(toUtf8(text, static_cast<unsigned>(need), &left), bytesOf(reference));
+  EXPECT_EQ(left, 0u);
+
+  std::vector<UChar> back(text.size());
+  int32_t got = 0;
+  status = U_ZERO_ERROR;
+  u_strFromUTF8(back.data(), static_cast<int32_t>(back.size()), &got, reference.data(), need, &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  EXPECT_EQ(fromUtf8(bytesOf(reference), static_cast<unsigned>(text.size()), &left),
+            Units(back.begin(), back.begin() + got));
+  EXPECT_EQ(left, 0u);
+}
+#endif
+
+}  // namespace
