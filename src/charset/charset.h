@@ -35,6 +35,11 @@ struct ByteWalk {
   }
 };
 
+// The flags of MultiByteToWideChar or WideCharToMultiByte for `codePage`: `flags` itself, or 0
+// for the code pages that refuse every such flag (UTF-8, UTF-7, GB18030, the ISO-2022 pages and
+// the symbol page), so that the composition flags never make a conversion into them fail.
+win::DWORD conversionFlags(win::UINT codePage, win::DWORD flags);
+
 // Fills `walk` from GetCPInfo for `codePage`; false (with `walk` cleared, every byte a character
 // by itself) when the code page is unknown.
 bool byteWalkForCodePage(win::UINT codePage, ByteWalk *walk);

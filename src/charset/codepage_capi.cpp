@@ -60,7 +60,8 @@ unsigned short LXAPI lxwget(int codePage, lxByteSource source, void *context, in
   // Room for more than one unit: bytes that split into two characters (an invalid trail byte)
   // still give their first one, the same on every platform.
   WCHAR units[maxCharBytes];
-  int n = win::MultiByteToWideChar(static_cast<UINT>(codePage), MB_PRECOMPOSED,
+  int n = win::MultiByteToWideChar(static_cast<UINT>(codePage),
+                                   conversionFlags(static_cast<UINT>(codePage), MB_PRECOMPOSED),
                                    reinterpret_cast<const char *>(bytes), count, units, maxCharBytes);
   setFlag(endFlag, 0);
   return n > 0 ? static_cast<unsigned short>(units[0]) : unconvertible;
@@ -69,8 +70,9 @@ unsigned short LXAPI lxwget(int codePage, lxByteSource source, void *context, in
 int LXAPI lxwput(int codePage, int unit, lxByteSink sink, void *context) {
   WCHAR wc = static_cast<WCHAR>(unit & 0xFFFF);
   char bytes[6];
-  int n = win::WideCharToMultiByte(static_cast<UINT>(codePage), WC_COMPOSITECHECK, &wc, 1, bytes, 6,
-                                   nullptr, nullptr);
+  int n = win::WideCharToMultiByte(static_cast<UINT>(codePage),
+                                   conversionFlags(static_cast<UINT>(codePage), WC_COMPOSITECHECK), &wc, 1,
+                                   bytes, 6, nullptr, nullptr);
   if (n <= 0 || !sink) return 0;
   for (int i = 0; i < n; ++i) sink(context, static_cast<int>(static_cast<signed char>(bytes[i])));
   return n;
@@ -93,10 +95,12 @@ int LXAPI lxgcnv(char *dest, int destSize, int destCodePage, const char *src, in
     if (srcLength <= 0 || srcLength > INT_MAX / 2) return LXERR_INVALID;
     ScratchBlock<WCHAR> units(static_cast<std::size_t>(srcLength) * 2);
     if (!units) return LXERR_INVALID;
-    int n = win::MultiByteToWideChar(static_cast<UINT>(srcCodePage), MB_PRECOMPOSED, src, srcLength,
+    int n = win::MultiByteToWideChar(static_cast<UINT>(srcCodePage),
+                                     conversionFlags(static_cast<UINT>(srcCodePage), MB_PRECOMPOSED), src, srcLength,
                                      units.get(), srcLength * 2);
     if (n <= 0) return LXERR_NOENTRY;
-    int written = win::WideCharToMultiByte(static_cast<UINT>(destCodePage), WC_COMPOSITECHECK,
+    int written = win::WideCharToMultiByte(static_cast<UINT>(destCodePage),
+                                           conversionFlags(static_cast<UINT>(destCodePage), WC_COMPOSITECHECK),
                                            units.get(), n, dest, destSize, nullptr, nullptr);
     return written > 0 ? written : LXERR_NOROOM;
   });

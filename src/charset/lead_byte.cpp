@@ -1,5 +1,6 @@
-// lead_byte.cpp: the lead-byte test and the code page look-ups of the ANSI walkers, kept apart
-// from the conversions because the string functions use them too.
+// lead_byte.cpp: the lead-byte test, the code page look-ups of the ANSI walkers and the
+// conversion flags a code page takes, kept apart from the conversions because the string
+// functions use them too.
 #include "charset/charset.h"
 
 #include <cstdlib>
@@ -17,6 +18,20 @@ int isLeadByte(const CPINFO *info, unsigned char byte) {
     if (low <= byte && byte <= high) return 1;
   }
   return 0;
+}
+
+DWORD conversionFlags(UINT codePage, DWORD flags) {
+  if (codePage == CP_ACP) codePage = win::GetACP();
+  if (codePage == CP_OEMCP) codePage = win::GetOEMCP();
+  switch (codePage) {
+    case 42:
+    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:
+    case 52936: case 54936:
+    case 65000: case 65001:
+      return 0;
+    default:
+      return codePage >= 57002 && codePage <= 57011 ? 0 : flags;
+  }
 }
 
 bool byteWalkForCodePage(UINT codePage, ByteWalk *walk) {

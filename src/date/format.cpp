@@ -212,6 +212,8 @@ class Formatter {
     const int space = room_ - 1;
     int written = 0;
     if (n > 0) {
+      // A destination of 0 units would be read as a size query by the mapping calls.
+      if (space == 0) return LXERR_NOROOM;
       written = mapName(text.data(), n, space, flags);
       if (written < 0) return written;
     }

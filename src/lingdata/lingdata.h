@@ -181,17 +181,25 @@ struct SortTable {
   bool hasThirdTable() const { return thirdTableOffset != 0; }
   // The page tables; a count of 0 or below gives an empty span, so never read entry 0 of an
   // empty span even when the table is present.
-  std::span<const PageEntry> primaryPages() const { return pages(primaryTableOffset, primaryPageCount); }
-  std::span<const PageEntry> secondaryPages() const { return pages(secondaryTableOffset, secondaryPageCount); }
+  std::span<const PageEntry> primaryPages() const {
+    return pages(primaryTableOffset, primaryPageCount);
+  }
+  std::span<const PageEntry> secondaryPages() const {
+    return pages(secondaryTableOffset, secondaryPageCount);
+  }
   std::span<const PageEntry> thirdPages() const { return pages(thirdTableOffset, thirdPageCount); }
   // The weight bytes of a page entry of this table. The weight of the code unit with low byte L
   // begins at byte L (not L times the width): a primary page holds at least 255 + weightWidth
   // bytes (256 when the width is 0), a secondary page at least 256.
-  const unsigned char *weights(const PageEntry &entry) const { return at<unsigned char>(entry.weightsOffset); }
+  const unsigned char *weights(const PageEntry &entry) const {
+    return at<unsigned char>(entry.weightsOffset);
+  }
 
   bool hasExpansionList() const { return expansionListOffset != 0; }
   bool hasContractionList() const { return contractionListOffset != 0; }
-  std::span<const ExpansionEntry> expansions() const { return list<ExpansionEntry>(expansionListOffset, expansionCount); }
+  std::span<const ExpansionEntry> expansions() const {
+    return list<ExpansionEntry>(expansionListOffset, expansionCount);
+  }
   std::span<const ContractionEntry> contractions() const {
     return list<ContractionEntry>(contractionListOffset, contractionCount);
   }
@@ -201,8 +209,12 @@ struct SortTable {
   std::span<const MapEntry> specialMap() const { return list<MapEntry>(specialMapOffset, specialMapCount); }
 
   // The auxiliary tables (their extent is unknown; the offset lies inside the block), or null.
-  const unsigned char *auxTable1() const { return auxTable1Offset ? at<unsigned char>(auxTable1Offset) : nullptr; }
-  const unsigned char *auxTable2() const { return auxTable2Offset ? at<unsigned char>(auxTable2Offset) : nullptr; }
+  const unsigned char *auxTable1() const {
+    return auxTable1Offset ? at<unsigned char>(auxTable1Offset) : nullptr;
+  }
+  const unsigned char *auxTable2() const {
+    return auxTable2Offset ? at<unsigned char>(auxTable2Offset) : nullptr;
+  }
 
  private:
   template <typename T>

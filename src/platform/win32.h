@@ -155,6 +155,7 @@ inline constexpr LCTYPE LOCALE_STIME = 0x1E;
 inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x1F;
 inline constexpr LCTYPE LOCALE_SLONGDATE = 0x20;
 inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
+inline constexpr LCTYPE LOCALE_SYEARMONTH = 0x1006;
 inline constexpr LCTYPE LOCALE_S1159 = 0x28;
 inline constexpr LCTYPE LOCALE_S2359 = 0x29;
 inline constexpr LCTYPE LOCALE_SDAYNAME1 = 0x2A;  // Monday; SDAYNAME7 (0x30) is Sunday
@@ -178,6 +179,7 @@ inline constexpr LCTYPE LOCALE_SNAME = 0x5C;
 // Date and time text.
 inline constexpr DWORD DATE_SHORTDATE = 0x01;
 inline constexpr DWORD DATE_LONGDATE = 0x02;
+inline constexpr DWORD DATE_YEARMONTH = 0x08;
 inline constexpr DWORD TIME_NOMINUTESORSECONDS = 0x01;
 inline constexpr DWORD TIME_NOSECONDS = 0x02;
 inline constexpr DWORD TIME_NOTIMEMARKER = 0x04;

@@ -41,7 +41,7 @@ int LXAPI lxValidateKeldanIdA(LCID lcid, const char *name) {
   if (n == 0 || n >= static_cast<std::size_t>(INT_MAX / 2)) return 0;
   ScratchBlock<WCHAR> units(n * 2);
   if (!units) return 0;
-  int converted = win::MultiByteToWideChar(codePage, MB_PRECOMPOSED, name, static_cast<int>(n + 1),
+  int converted = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), name, static_cast<int>(n + 1),
                                            units.get(), static_cast<int>(n * 2));
   if (converted == 0) return 0;
   return lxValidateKeldanIdW(units.get());

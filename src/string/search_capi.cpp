@@ -75,9 +75,9 @@ const char *LXAPI lxStringSearchA(LXHANDLE handle, int flags, const char *s, int
   if (!scratch) return nullptr;
   WCHAR *ws = scratch.get();
   WCHAR *wp = ws + n * 2;
-  int wn = win::MultiByteToWideChar(codePage, MB_PRECOMPOSED, s, static_cast<int>(n), ws, static_cast<int>(n * 2));
+  int wn = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), s, static_cast<int>(n), ws, static_cast<int>(n * 2));
   if (wn == 0) return nullptr;
-  int wm = win::MultiByteToWideChar(codePage, MB_PRECOMPOSED, pattern, static_cast<int>(m), wp,
+  int wm = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), pattern, static_cast<int>(m), wp,
                                     static_cast<int>(m * 2));
   if (wm == 0) return nullptr;
 
@@ -85,7 +85,7 @@ const char *LXAPI lxStringSearchA(LXHANDLE handle, int flags, const char *s, int
   if (!found) return nullptr;
   int units = static_cast<int>(found - ws);
   if (units == 0) return s;
-  int offset = win::WideCharToMultiByte(codePage, WC_COMPOSITECHECK, ws, units, nullptr, 0, nullptr, nullptr);
+  int offset = win::WideCharToMultiByte(codePage, conversionFlags(codePage, WC_COMPOSITECHECK), ws, units, nullptr, 0, nullptr, nullptr);
   // Text that does not come back to its own bytes gives no position inside the string.
   if (offset <= 0 || static_cast<std::size_t>(offset) > n) return nullptr;
   return s + offset;

@@ -233,8 +233,11 @@ std::string utf8Of(const std::vector<wchar> &units) {
 // reads exactly these bytes and gives the platform's first unit, lxwput writes what the platform
 // writes for that unit, and lxgcnv to UTF-8 and back agrees with the platform's conversions.
 void checkCharacter(int codePage, const std::vector<unsigned char> &bytes) {
+  // UTF-8 takes no composition flags.
+  const DWORD mbFlags = codePage == 65001 ? 0 : MB_PRECOMPOSED;
+  const DWORD wcFlags = codePage == 65001 ? 0 : WC_COMPOSITECHECK;
   std::vector<wchar> units(8);
-  int n = win::MultiByteToWideChar(static_cast<UINT>(codePage), MB_PRECOMPOSED,
+  int n = win::MultiByteToWideChar(static_cast<UINT>(codePage), mbFlags,
                                    reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()),
                                    units.data(), 8);
   ASSERT_GT(n, 0);
@@ -248,7 +251,7 @@ void checkCharacter(int codePage, const std::vector<unsigned char> &bytes) {
   EXPECT_EQ(end, 0);
 
   char expected[8];
-  int m = win::WideCharToMultiByte(static_cast<UINT>(codePage), WC_COMPOSITECHECK, units.data(), 1, expected, 8,
+  int m = win::WideCharToMultiByte(static_cast<UINT>(codePage), wcFlags, units.data(), 1, expected, 8,
                                    nullptr, nullptr);
   ASSERT_GT(m, 0);
   RecordingSink sink;
@@ -265,7 +268,7 @@ void checkCharacter(int codePage, const std::vector<unsigned char> &bytes) {
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(got)), utf8);
 
   char back[16];
-  int wantBack = win::WideCharToMultiByte(static_cast<UINT>(codePage), WC_COMPOSITECHECK, units.data(), n, back,
+  int wantBack = win::WideCharToMultiByte(static_cast<UINT>(codePage), wcFlags, units.data(), n, back,
                                           16, nullptr, nullptr);
   char ours[16];
   EXPECT_EQ(lxgcnv(ours, 16, codePage, utf8.data(), static_cast<int>(utf8.size()), 65001), wantBack);

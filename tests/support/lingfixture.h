@@ -80,7 +80,7 @@ struct Page {
 Page makePage(std::uint8_t page, std::uint8_t weightWidth = 1);
 // A page whose width-1 weights are given by `weight(low)` for every low byte.
 template <typename F>
-Page makePage(std::uint8_t page, F weight) {
+Page makePageOf(std::uint8_t page, F weight) {
   Page p = makePage(page, 1);
   for (unsigned low = 0; low < 256; ++low) p.weights[low] = static_cast<std::uint8_t>(weight(low));
   return p;

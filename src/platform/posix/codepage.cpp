@@ -221,6 +221,27 @@ int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, O
     }
     return 1;
   }
+  if (!strict && !composite && (out.capacity == 0 || out.capacity >= n)) {
+    // Never more units than bytes, so the buffer cannot fill up: one look-up per character.
+    int count = 0;
+    if (out.capacity == 0) {
+      for (int i = 0; i < n; ++count) i += t.lead[src[i]] && i + 1 < n && src[i + 1] != 0 ? 2 : 1;
+    } else {
+      WCHAR *d = out.dest;
+      for (int i = 0; i < n; ++count) {
+        BYTE b = src[i];
+        if (t.lead[b] && i + 1 < n && src[i + 1] != 0) {
+          d[count] = t.trail[b][src[i + 1]];
+          i += 2;
+        } else {
+          d[count] = t.toUnicode[b];
+          i += 1;
+        }
+      }
+    }
+    out.count = count;
+    return 1;
+  }
   int i = 0;
   while (i < n) {
     BYTE b = src[i];
@@ -266,6 +287,34 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
                 const DefaultChar &fallback, BOOL *usedDefault) {
   const bool noBestFit = flags & WC_NO_BEST_FIT_CHARS;
   const bool compose = flags & WC_COMPOSITECHECK;
+  const bool pageDefault = fallback.length == 1 && fallback.bytes[0] == t.defaultChar;
+  if (!noBestFit && pageDefault && usedDefault == nullptr &&
+      (out.capacity == 0 || out.capacity >= static_cast<long long>(n) * t.maxCharSize)) {
+    // Units that do not map hold the page's default character already, and the buffer holds the
+    // longest result: one look-up per character.
+    char *d = out.capacity == 0 ? nullptr : out.dest;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      char16_t unit = src[i];
+      if (compose && i + 1 < n && src[i + 1] >= 0x0300) {
+        if (char16_t composed = composeForPage(t, unit, src[i + 1])) {
+          unit = composed;
+          ++i;
+        }
+      }
+      std::uint16_t bytes = t.fromUnicode[unit];
+      if (d == nullptr) {
+        count += bytes > 0xFF ? 2 : 1;
+      } else if (bytes > 0xFF) {
+        d[count++] = static_cast<char>(bytes >> 8);
+        d[count++] = static_cast<char>(bytes);
+      } else {
+        d[count++] = static_cast<char>(bytes);
+      }
+    }
+    out.count = count;
+    return 1;
+  }
   bool used = false;
   for (int i = 0; i < n; ++i) {
     char16_t unit = src[i];

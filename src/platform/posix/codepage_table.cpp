@@ -8,21 +8,26 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <cstdlib>
 
 namespace talvex::win::codepage {
 
 namespace {
 
-// A byte whose meaning Windows sets where ICU's table has none.
+// A byte whose meaning Windows sets where ICU's table has none, or another one.
 struct ByteMapping {
   BYTE byte;
   char16_t unicode;
+};
+
+// What Windows makes of bytes that ICU's table leaves undefined, beyond the listed ones.
+enum class UndefinedBytes {
+  asDefault,     // the page's default character
+  asControls,    // 0x80 to 0x9F: the C1 control of the same value
+  highBitCleared,  // 7-bit pages: the byte less its high bit
 };
 
 struct PageInfo {
@@ -30,46 +35,73 @@ struct PageInfo {
   const char *icuName;
   BYTE leadByte[MAX_LEADBYTES];  // all zero for single-byte pages
   char16_t defaultUnicode;
-  std::initializer_list<ByteMapping> windowsBytes;
+  UndefinedBytes undefinedBytes;
+  // Windows writes the accented letters below this unit that the page lacks as their base letter
+  // (0: it does not).
+  char16_t accentsStrippedBelow;
+  const ByteMapping *windowsBytes;
+  std::size_t windowsByteCount;
+  // ICU's best fits into two-byte characters (variant ideographs and the like); Windows has its
+  // own for 932 and knows none of these.
+  bool doubleByteBestFits = true;
+  // Combining marks that the page lacks are written as their spacing forms.
+  bool spacingMarks = false;
 };
 
-// Bytes that Windows maps to the control character of the same value, or into the private use
-// area, where the page itself defines nothing.
+constexpr ByteMapping microSign[] = {{0xE6, u'\u00B5'}};
+constexpr ByteMapping cp852Bytes[] = {{0xAA, u'\u00AC'}};
+constexpr ByteMapping cp857Bytes[] = {{0xD5, u'\uF8BB'}, {0xE7, u'\uF8BC'}, {0xF2, u'\uF8BD'}};
+constexpr ByteMapping cp869Bytes[] = {{0x88, u'\u00B7'}, {0xEF, u'\u0384'}};
+constexpr ByteMapping cp932Bytes[] = {
+    {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'}};
+constexpr ByteMapping cp1253Bytes[] = {{0xAA, u'\uF8F9'}, {0xD2, u'\uF8FA'}, {0xFF, u'\uF8FB'}};
+constexpr ByteMapping cp1255Bytes[] = {
+    {0xCA, u'\u05BA'}, {0xD9, u'\uF88D'}, {0xDA, u'\uF88E'}, {0xDB, u'\uF88F'},
+    {0xDC, u'\uF890'}, {0xDD, u'\uF891'}, {0xDE, u'\uF892'}, {0xDF, u'\uF893'},
+    {0xFB, u'\uF894'}, {0xFC, u'\uF895'}, {0xFF, u'\uF896'}};
+constexpr ByteMapping cp1257Bytes[] = {{0xA1, u'\uF8FC'}, {0xA5, u'\uF8FD'}};
+
+#define TALVEX_BYTES(list) list, sizeof list / sizeof list[0]
+
+constexpr UndefinedBytes asDefault = UndefinedBytes::asDefault;
+constexpr char16_t latin1 = 0x100, latinExtendedA = 0x180;
+
 const PageInfo pages[] = {
-    {437, "ibm-437", {}, u'?', {}},
-    {720, "ibm-720", {}, u'?', {}},
-    {737, "ibm-737", {}, u'?', {}},
-    {775, "ibm-775", {}, u'?', {}},
-    {850, "ibm-850", {}, u'?', {}},
-    {852, "ibm-852", {}, u'?', {}},
-    {855, "ibm-855", {}, u'?', {}},
-    {857, "ibm-857", {}, u'?', {}},
-    {860, "ibm-860", {}, u'?', {}},
-    {861, "ibm-861", {}, u'?', {}},
-    {862, "ibm-862", {}, u'?', {}},
-    {863, "ibm-863", {}, u'?', {}},
-    {865, "ibm-865", {}, u'?', {}},
-    {866, "ibm-866", {}, u'?', {}},
-    {869, "ibm-869", {}, u'?', {}},
-    {874, "windows-874-2000", {}, u'?', {}},
-    {932, "ibm-943_P15A-2003", {0x81, 0x9F, 0xE0, 0xFC}, u'\u30FB', {}},
-    {936, "windows-936-2000", {0x81, 0xFE}, u'?', {}},
-    {949, "windows-949-2000", {0x81, 0xFE}, u'?', {}},
-    {950, "windows-950-2000", {0x81, 0xFE}, u'?', {}},
-    {1250, "windows-1250", {}, u'?', {}},
-    {1251, "windows-1251", {}, u'?', {}},
-    {1252, "windows-1252", {}, u'?', {}},
-    {1253, "windows-1253", {}, u'?', {}},
-    {1254, "windows-1254", {}, u'?', {}},
-    {1255, "windows-1255", {}, u'?', {}},
-    {1256, "windows-1256", {}, u'?', {}},
-    {1257, "windows-1257", {}, u'?', {}},
-    {1258, "windows-1258", {}, u'?', {}},
-    {20127, "US-ASCII", {}, u'?', {}},
-    {28591, "ISO-8859-1", {}, u'?', {}},
-    {28592, "ISO-8859-2", {}, u'?', {}},
-    {28595, "ISO-8859-5", {}, u'?', {}},
-    {28605, "ISO-8859-15", {}, u'?', {}},
+    {437, "ibm-437", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign), true, true},
+    {720, "ibm-720", {}, u'?', UndefinedBytes::asControls, 0, nullptr, 0},
+    {737, "ibm-737", {}, u'?', asDefault, 0, nullptr, 0},
+    {775, "ibm-775", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {850, "ibm-850", {}, u'?', asDefault, latinExtendedA, nullptr, 0, true, true},
+    {852, "ibm-852", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(cp852Bytes), true, true},
+    {855, "ibm-855", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {857, "ibm-857", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(cp857Bytes), true, true},
+    {860, "ibm-860", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign)},
+    {861, "ibm-861", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign)},
+    {862, "ibm-862", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign)},
+    {863, "ibm-863", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign)},
+    {865, "ibm-865", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign)},
+    {866, "ibm-866", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {869, "ibm-869", {}, u'?', UndefinedBytes::asControls, latinExtendedA, TALVEX_BYTES(cp869Bytes)},
+    {874, "windows-874-2000", {}, u'?', asDefault, 0, nullptr, 0},
+    {932, "ibm-943_P15A-2003", {0x81, 0x9F, 0xE0, 0xFC}, u'\u30FB', asDefault, latin1,
+     TALVEX_BYTES(cp932Bytes), false},
+    {936, "windows-936-2000", {0x81, 0xFE}, u'?', asDefault, 0, nullptr, 0},
+    {949, "windows-949-2000", {0x81, 0xFE}, u'?', asDefault, 0, nullptr, 0},
+    {950, "windows-950-2000", {0x81, 0xFE}, u'?', asDefault, 0, nullptr, 0},
+    {1250, "windows-1250", {}, u'?', asDefault, latinExtendedA, nullptr, 0, true, true},
+    {1251, "windows-1251", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {1252, "windows-1252", {}, u'?', asDefault, latinExtendedA, nullptr, 0, true, true},
+    {1253, "windows-1253", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(cp1253Bytes)},
+    {1254, "windows-1254", {}, u'?', asDefault, latinExtendedA, nullptr, 0, true, true},
+    {1255, "windows-1255", {}, u'?', asDefault, 0, TALVEX_BYTES(cp1255Bytes)},
+    {1256, "windows-1256", {}, u'?', asDefault, 0, nullptr, 0},
+    {1257, "windows-1257", {}, u'?', asDefault, 0, TALVEX_BYTES(cp1257Bytes)},
+    {1258, "windows-1258", {}, u'?', asDefault, 0, nullptr, 0},
+    {20127, "US-ASCII", {}, u'?', UndefinedBytes::highBitCleared, latinExtendedA, nullptr, 0, true, true},
+    {28591, "ISO-8859-1", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {28592, "ISO-8859-2", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {28595, "ISO-8859-5", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
+    {28605, "ISO-8859-15", {}, u'?', asDefault, latinExtendedA, nullptr, 0},
 };
 constexpr std::size_t pageCount = sizeof pages / sizeof pages[0];
 
@@ -90,10 +122,10 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// A table with its per-lead-byte trail tables, freed as one.
+// A table with the trail tables of its lead bytes, freed as one.
 struct OwnedTable : Table {
-  char16_t trailUnits[256][256];
-  BitSet<256> trailValid[256];
+  std::unique_ptr<char16_t[]> trailUnits;     // 256 per lead byte
+  std::unique_ptr<BitSet<256>[]> trailValid;  // one per lead byte
 };
 
 // One character from exactly `count` bytes, or -1 when they spell none.
@@ -126,27 +158,130 @@ long encode(UConverter *conv, char16_t unit) {
   return -1;
 }
 
-// A unit that the page cannot take is written as its base letter when it decomposes into one that
-// the page has: accented letters lose their accents, full-width and other compatibility forms
-// become their plain letter or digit.
-void bestFitByDecomposition(Table &t) {
+bool roundTrips(const Table &t, char16_t unit, std::uint16_t bytes) {
+  if (bytes > 0xFF) {
+    BYTE lead = static_cast<BYTE>(bytes >> 8), trail = static_cast<BYTE>(bytes);
+    return t.lead[lead] && t.validTrail[lead]->has(trail) && t.trail[lead][trail] == unit;
+  }
+  return !t.lead[bytes] && t.validByte.has(bytes) && t.toUnicode[bytes] == unit;
+}
+
+// Bytes to UCS-2: each byte alone, then every pair after a lead byte.
+bool buildToUnicode(UConverter *conv, const PageInfo &info, OwnedTable &t) {
+  std::size_t leads = 0;
+  for (int b = 0; b < 256; ++b) leads += t.lead[b];
+  if (leads != 0) {
+    t.trailUnits.reset(new (std::nothrow) char16_t[leads * 256]);
+    t.trailValid.reset(new (std::nothrow) BitSet<256>[leads]());
+    if (!t.trailUnits || !t.trailValid) return false;
+  }
+  std::size_t next = 0;
+  for (int b = 0; b < 256; ++b) {
+    t.toUnicode[b] = info.defaultUnicode;
+    if (t.lead[b]) {
+      char16_t *units = &t.trailUnits[next * 256];
+      BitSet<256> &valid = t.trailValid[next++];
+      for (int c = 0; c < 256; ++c) {
+        const BYTE pair[2] = {static_cast<BYTE>(b), static_cast<BYTE>(c)};
+        long u = decode(conv, pair, 2);
+        units[c] = u < 0 ? info.defaultUnicode : static_cast<char16_t>(u);
+        if (u >= 0) valid.add(c);
+      }
+      t.trail[b] = units;
+      t.validTrail[b] = &valid;
+      continue;
+    }
+    const BYTE one = static_cast<BYTE>(b);
+    long u = decode(conv, &one, 1);
+    if (u < 0 && info.undefinedBytes == UndefinedBytes::asControls && b >= 0x80 && b < 0xA0) u = b;
+    if (u < 0 && info.undefinedBytes == UndefinedBytes::highBitCleared) u = b & 0x7F;
+    if (u >= 0) {
+      t.toUnicode[b] = static_cast<char16_t>(u);
+      t.validByte.add(b);
+    }
+  }
+  // Windows keeps the C0 controls and DEL as they are on every page, where some of ICU's IBM
+  // tables exchange 0x1A, 0x1C and 0x7F.
+  for (int b = 0; b < 0x80; b = b == 0x1F ? 0x7F : b + 1) {
+    t.toUnicode[b] = static_cast<char16_t>(b);
+    t.validByte.add(b);
+  }
+  for (std::size_t k = 0; k < info.windowsByteCount; ++k) {
+    t.toUnicode[info.windowsBytes[k].byte] = info.windowsBytes[k].unicode;
+    t.validByte.add(info.windowsBytes[k].byte);
+  }
+  return true;
+}
+
+// An accented letter that the page lacks is written as its base letter when the page has that.
+void stripAccents(Table &t, char16_t below) {
   UErrorCode error = U_ZERO_ERROR;
   const UNormalizer2 *nfd = unorm2_getNFDInstance(&error);
   if (U_FAILURE(error)) return;
-  unsigned top = getenv("TOP") ? strtoul(getenv("TOP"),0,16) : 0x180;
-  for (unsigned u = 0xC0; u < top; ++u) {
+  for (unsigned u = 0xC0; u < below; ++u) {
     if (t.mapped.has(u)) continue;
-    UChar parts[32];
+    UChar parts[8];
     error = U_ZERO_ERROR;
-    int32_t length = unorm2_getDecomposition(nfd, static_cast<UChar32>(u), parts, 32, &error);
-    if (U_FAILURE(error) || length <= 0) continue;
-    // One base character followed only by combining marks.
-    char16_t base = parts[0];
-    bool single = base < 0xD800 || base >= 0xE000;
-    for (int32_t k = 1; k < length && single; ++k) single = u_getCombiningClass(parts[k]) != 0;
-    if (!single || !t.exact.has(base)) continue;
-    t.fromUnicode[u] = t.fromUnicode[base];
+    int32_t length = unorm2_getDecomposition(nfd, static_cast<UChar32>(u), parts, 8, &error);
+    if (U_FAILURE(error) || length <= 1 || !t.exact.has(parts[0])) continue;
+    t.fromUnicode[u] = t.fromUnicode[parts[0]];
     t.mapped.add(u);
+  }
+}
+
+// A combining mark that the page lacks is written as its spacing form where the page has that.
+struct MarkForm {
+  char16_t mark, spacing;
+};
+constexpr MarkForm spacingMarks[] = {
+    {0x0300, 0x0060}, {0x0301, 0x00B4}, {0x0302, 0x005E}, {0x0303, 0x007E},
+    {0x0304, 0x00AF}, {0x0305, 0x00AF}, {0x0308, 0x00A8}, {0x030A, 0x00B0},
+    {0x030E, 0x0022}, {0x0327, 0x00B8}, {0x0331, 0x005F}, {0x0332, 0x005F},
+};
+
+void spaceMarks(Table &t) {
+  for (const MarkForm &m : spacingMarks) {
+    if (t.mapped.has(m.mark) || !t.exact.has(m.spacing)) continue;
+    t.fromUnicode[m.mark] = t.fromUnicode[m.spacing];
+    t.mapped.add(m.mark);
+  }
+}
+
+// UCS-2 to bytes: ICU's mapping of every unit, fallbacks included.
+void buildFromUnicode(UConverter *conv, const PageInfo &info, Table &t) {
+  for (unsigned u = 0; u < 0x10000; ++u) {
+    t.fromUnicode[u] = t.defaultChar;
+    if (u < 0x20 || u == 0x7F) {
+      t.fromUnicode[u] = static_cast<std::uint16_t>(u);
+      t.mapped.add(u);
+      t.exact.add(u);
+      continue;
+    }
+    if (u >= 0xD800 && u < 0xE000) continue;  // a surrogate is never a character of the page
+    long bytes = encode(conv, static_cast<char16_t>(u));
+    if (bytes < 0) continue;
+    t.fromUnicode[u] = static_cast<std::uint16_t>(bytes);
+    t.mapped.add(u);
+    if (roundTrips(t, static_cast<char16_t>(u), t.fromUnicode[u])) t.exact.add(u);
+  }
+  // What a byte decodes to comes back to that byte, unless it maps exactly elsewhere already.
+  for (int b = 0; b < 256; ++b) {
+    char16_t u = t.toUnicode[b];
+    if (t.lead[b] || !t.validByte.has(b) || t.exact.has(u)) continue;
+    t.fromUnicode[u] = static_cast<std::uint16_t>(b);
+    t.mapped.add(u);
+    t.exact.add(u);
+  }
+  if (info.accentsStrippedBelow != 0) stripAccents(t, info.accentsStrippedBelow);
+  if (info.spacingMarks) spaceMarks(t);
+  for (unsigned u = 0; u < 0x10000; ++u) {
+    if (!info.doubleByteBestFits && t.fromUnicode[u] > 0xFF && !t.exact.has(u)) {
+      t.fromUnicode[u] = t.defaultChar;
+      t.mapped.remove(u);
+    }
+    // A best fit that is the default character itself counts as no mapping, so that callers
+    // learn that the default character was used.
+    if (t.fromUnicode[u] == t.defaultChar && u != t.defaultChar) t.mapped.remove(u);
   }
 }
 
@@ -154,14 +289,13 @@ std::unique_ptr<OwnedTable> build(const PageInfo &info) {
   UErrorCode error = U_ZERO_ERROR;
   Converter conv(ucnv_open(info.icuName, &error));
   if (U_FAILURE(error) || !conv) return nullptr;
-  ucnv_setFallback(conv.get(), !getenv("NOFB"));
+  ucnv_setFallback(conv.get(), true);
   ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
   ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
   if (U_FAILURE(error)) return nullptr;
 
-  std::unique_ptr<OwnedTable> t(new (std::nothrow) OwnedTable);
+  std::unique_ptr<OwnedTable> t(new (std::nothrow) OwnedTable());
   if (!t) return nullptr;
-  std::memset(static_cast<Table *>(t.get()), 0, sizeof(Table));
   t->codePage = info.codePage;
   std::memcpy(t->leadByte, info.leadByte, MAX_LEADBYTES);
   t->defaultUnicode = info.defaultUnicode;
@@ -170,66 +304,8 @@ std::unique_ptr<OwnedTable> build(const PageInfo &info) {
     for (int b = info.leadByte[2 * pair]; b <= info.leadByte[2 * pair + 1]; ++b) t->lead[b] = true;
   }
   t->maxCharSize = info.leadByte[0] ? 2 : 1;
-
-  for (int b = 0; b < 256; ++b) {
-    t->toUnicode[b] = info.defaultUnicode;
-    if (t->lead[b]) {
-      std::memset(&t->trailValid[b], 0, sizeof t->trailValid[b]);
-      for (int c = 0; c < 256; ++c) {
-        const BYTE pair[2] = {static_cast<BYTE>(b), static_cast<BYTE>(c)};
-        long u = decode(conv.get(), pair, 2);
-        t->trailUnits[b][c] = u < 0 ? info.defaultUnicode : static_cast<char16_t>(u);
-        if (u >= 0) t->trailValid[b].add(c);
-      }
-      t->trail[b] = t->trailUnits[b];
-      t->validTrail[b] = &t->trailValid[b];
-      continue;
-    }
-    const BYTE one = static_cast<BYTE>(b);
-    long u = decode(conv.get(), &one, 1);
-    if (u >= 0) {
-      t->toUnicode[b] = static_cast<char16_t>(u);
-      t->validByte.add(b);
-    }
-  }
-  // Windows keeps the C0 controls and DEL as they are on every page; some of ICU's IBM tables
-  // exchange 0x1A, 0x1C and 0x7F.
-  for (int b = 0; b < 0x80; b = b == 0x1F ? 0x7F : b + 1) {
-    t->toUnicode[b] = static_cast<char16_t>(b);
-    t->validByte.add(b);
-  }
-  for (const ByteMapping &m : info.windowsBytes) {
-    t->toUnicode[m.byte] = m.unicode;
-    t->validByte.add(m.byte);
-  }
-
-  for (unsigned u = 0; u < 0x10000; ++u) {
-    t->fromUnicode[u] = t->defaultChar;
-    if (u < 0x20 || u == 0x7F) {
-      t->fromUnicode[u] = static_cast<std::uint16_t>(u);
-      t->mapped.add(u);
-      t->exact.add(u);
-      continue;
-    }
-    if (u >= 0xD800 && u < 0xE000) continue;  // surrogates map only as pairs
-    long bytes = encode(conv.get(), static_cast<char16_t>(u));
-    if (bytes < 0) continue;
-    t->fromUnicode[u] = static_cast<std::uint16_t>(bytes);
-    t->mapped.add(u);
-    bool same = bytes > 0xFF ? t->lead[bytes >> 8] && t->validTrail[bytes >> 8]->has(bytes & 0xFF) &&
-                                   t->trail[bytes >> 8][bytes & 0xFF] == u
-                             : t->validByte.has(bytes) && t->toUnicode[bytes] == u;
-    if (same) t->exact.add(u);
-  }
-  bestFitByDecomposition(*t);
-  // Bytes given their meaning above come back from it, unless the unit maps exactly already.
-  for (const ByteMapping &m : info.windowsBytes) {
-    if (!t->exact.has(m.unicode)) {
-      t->fromUnicode[m.unicode] = m.byte;
-      t->mapped.add(m.unicode);
-      t->exact.add(m.unicode);
-    }
-  }
+  if (!buildToUnicode(conv.get(), info, *t)) return nullptr;
+  buildFromUnicode(conv.get(), info, *t);
   return t;
 }
 

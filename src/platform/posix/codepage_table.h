@@ -15,6 +15,7 @@ struct BitSet {
   std::uint32_t words[Bits / 32];
   bool has(unsigned value) const { return (words[value >> 5] >> (value & 31)) & 1u; }
   void add(unsigned value) { words[value >> 5] |= 1u << (value & 31); }
+  void remove(unsigned value) { words[value >> 5] &= ~(1u << (value & 31)); }
 };
 
 struct Table {

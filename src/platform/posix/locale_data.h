@@ -33,6 +33,7 @@ enum Slot : std::uint8_t {
   slotSShortDate,
   slotSLongDate,
   slotSTimeFormat,
+  slotSYearMonth,
   slotS1159,
   slotS2359,
   slotSDayName1,  // Monday ... slotSDayName1 + 6 is Sunday
@@ -72,7 +73,12 @@ struct LocaleEntry {
   unsigned oemCodePage;
 };
 
-// The supported locales, sorted by LCID; built from ICU once, on first use.
+// How many locales the table can hold.
+inline constexpr int maxLocaleCount = 640;
+
+// The supported locales, sorted by LCID; built from ICU once, on first use. Besides the specific
+// locales it holds the neutral ones (a language without a sublanguage, "de" for 0x0007), which
+// Windows accepts as well.
 std::span<const LocaleEntry> localeTable();
 
 // LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and the neutral LCID 0 become the system default;
@@ -85,6 +91,10 @@ int localeIndex(LCID lcid);
 // The record of the locale at `index`, built on first use; null when ICU could not give its
 // data or memory ran out (the next call tries again).
 const LocaleRecord *localeRecord(int index);
+
+// The code page of the ANSI forms for a (resolved) LCID: the locale's ANSI code page, or CP_ACP
+// when `systemPage` asks for the system's, for a Unicode-only locale and an unsupported LCID.
+UINT ansiCodePageFor(LCID lcid, bool systemPage);
 
 // The ANSI and OEM code pages that Windows gives a language id (ANSI 0 and OEM 1 for a
 // Unicode-only language).

@@ -92,11 +92,7 @@ int GetLocaleInfoA(LCID lcid, LCTYPE type, char *buffer, int size) {
   std::u16string_view text = found.record->get(found.slot);
   // The text is given in the locale's own ANSI code page, unless the caller asks for the
   // system's; a Unicode-only locale (ANSI page 0) falls to the system's as well.
-  UINT codePage = CP_ACP;
-  if (!(type & LOCALE_USE_CP_ACP)) {
-    int index = posix::localeIndex(posix::resolveLcid(lcid));
-    codePage = posix::localeTable()[static_cast<std::size_t>(index)].ansiCodePage;
-  }
+  UINT codePage = posix::ansiCodePageFor(posix::resolveLcid(lcid), (type & LOCALE_USE_CP_ACP) != 0);
   // The text is converted with its terminating NUL, so that the count includes it.
   WCHAR terminated[512];
   if (text.size() >= sizeof terminated / sizeof terminated[0]) {

@@ -7,13 +7,15 @@ namespace talvex::platform {
 namespace {
 
 struct List {
-  LocaleInfo rows[512];
+  LocaleInfo rows[win::posix::maxLocaleCount];
   std::size_t count = 0;
 };
 
 List buildList() {
   List list;
   for (const auto &entry : win::posix::localeTable()) {
+    // Neutral locales are accepted but not listed: Windows lists the specific ones.
+    if ((entry.lcid & 0xFFFF) >> 10 == 0) continue;
     if (list.count == sizeof list.rows / sizeof list.rows[0]) break;
     list.rows[list.count++] = {entry.lcid, entry.icuName, entry.ansiCodePage, entry.oemCodePage};
   }

@@ -5,6 +5,7 @@
 #include <unicode/ucal.h>
 #include <unicode/uchar.h>
 #include <unicode/udat.h>
+#include <unicode/udatpg.h>
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
@@ -41,6 +42,7 @@ constexpr TypeSlot typeSlots[] = {
     {LOCALE_SSHORTDATE, slotSShortDate},
     {LOCALE_SLONGDATE, slotSLongDate},
     {LOCALE_STIMEFORMAT, slotSTimeFormat},
+    {LOCALE_SYEARMONTH, slotSYearMonth},
     {LOCALE_S1159, slotS1159},
     {LOCALE_S2359, slotS2359},
     {LOCALE_SMONTHNAME13, slotSMonthName1 + 12},
@@ -274,6 +276,19 @@ bool datePattern(Builder &b, int slot, UDateFormatStyle dateStyle, UDateFormatSt
   return true;
 }
 
+// The locale's best pattern for a CLDR skeleton ("yMMMM"), as a Windows picture.
+bool skeletonPattern(Builder &b, int slot, const UChar *skeleton, const char *locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  UDateTimePatternGenerator *generator = udatpg_open(locale, &status);
+  if (U_FAILURE(status)) return false;
+  UChar pattern[256];
+  int n = udatpg_getBestPattern(generator, skeleton, -1, pattern, 256, &status);
+  udatpg_close(generator);
+  if (U_FAILURE(status) || n >= 256) return false;
+  translatePattern(b, slot, pattern, n);
+  return true;
+}
+
 bool symbol(Builder &b, int slot, const UDateFormat *format, UDateFormatSymbolType type, int index) {
   UChar text[256];
   UErrorCode status = U_ZERO_ERROR;
@@ -397,9 +412,9 @@ bool names(Builder &b, const LocaleEntry &entry, const char *baseName) {
 
   // Windows names Chinese locales by language and region only ("zh-TW").
   char tagSource[ULOC_FULLNAME_CAPACITY];
-  if (chinese) {
-    char region[8];
-    uloc_getCountry(baseName, region, sizeof region, &status);
+  char region[8] = "";
+  if (chinese) uloc_getCountry(baseName, region, sizeof region, &status);
+  if (region[0] != '\0') {
     std::snprintf(tagSource, sizeof tagSource, "zh_%s", region);
   } else {
     std::snprintf(tagSource, sizeof tagSource, "%s", baseName);
@@ -430,7 +445,8 @@ bool build(Builder &b, const LocaleEntry &entry) {
             dateSymbols(b, gregorian) &&
             datePattern(b, slotSShortDate, UDAT_SHORT, UDAT_NONE, gregorian) &&
             datePattern(b, slotSLongDate, UDAT_FULL, UDAT_NONE, gregorian) &&
-            datePattern(b, slotSTimeFormat, UDAT_NONE, UDAT_MEDIUM, gregorian);
+            datePattern(b, slotSTimeFormat, UDAT_NONE, UDAT_MEDIUM, gregorian) &&
+            skeletonPattern(b, slotSYearMonth, u"yMMMM", gregorian);
   if (!ok || b.overflow) return false;
   separatorOf(b, slotSDate, slotSShortDate);
   separatorOf(b, slotSTime, slotSTimeFormat);
@@ -456,7 +472,7 @@ void release(const LocaleRecord *record) {
   ::operator delete(const_cast<LocaleRecord *>(record));
 }
 
-constexpr int maxRecords = 512;
+constexpr int maxRecords = maxLocaleCount;
 std::atomic<const LocaleRecord *> records[maxRecords];
 
 }  // namespace

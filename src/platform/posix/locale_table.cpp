@@ -159,7 +159,7 @@ constexpr LCID requiredLcids[] = {
     0x0419, 0x041B, 0x0424, 0x0804, 0x040A, 0x041D, 0x041E, 0x0404, 0x041F, 0x0422,
 };
 
-constexpr int maxLocales = 512;
+constexpr int maxLocales = maxLocaleCount;
 
 struct Table {
   LocaleEntry entries[maxLocales];
@@ -179,10 +179,10 @@ bool hasData(const char *name) {
   return found;
 }
 
-// Adds an LCID when it names a specific locale (a sublanguage, the default sort) that ICU maps
-// back and forth and has data for.
+// Adds an LCID of a language with the default sort when ICU maps it back and forth and has data
+// for it.
 void consider(Table &table, LCID lcid) {
-  if (lcid == 0 || (lcid >> 16) != 0 || (lcid & 0xFFFF) >> 10 == 0) return;
+  if ((lcid >> 16) != 0 || (lcid & 0x3FF) == 0) return;
   if (table.count == maxLocales) return;
   auto *end = table.entries + table.count;
   auto *at = std::lower_bound(table.entries, end, lcid,
@@ -223,6 +223,11 @@ Table buildTable() {
     uloc_minimizeSubtags(name, other, sizeof other, &status);
     if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) considerName(table, other);
   }
+  // The neutral locale of every language found.
+  LCID specific[maxLocales];
+  int count = table.count;
+  for (int i = 0; i < count; ++i) specific[i] = table.entries[i].lcid;
+  for (int i = 0; i < count; ++i) consider(table, specific[i] & 0x3FF);
   return table;
 }
 
@@ -268,6 +273,13 @@ int localeIndex(LCID lcid) {
   return low < t.count && t.entries[low].lcid == lcid ? low : -1;
 }
 
+UINT ansiCodePageFor(LCID lcid, bool systemPage) {
+  if (systemPage) return CP_ACP;
+  int index = localeIndex(lcid);
+  if (index < 0) return CP_ACP;
+  return table().entries[index].ansiCodePage;  // 0, CP_ACP, for a Unicode-only locale
+}
+
 LCID lcidForPosixLocale(const char *name) {
   constexpr LCID fallback = 0x0409;
   if (name == nullptr || *name == '\0' || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
@@ -279,15 +291,17 @@ LCID lcidForPosixLocale(const char *name) {
   std::memcpy(base, name, n);
   base[n] = '\0';
   if (std::strcmp(base, "C") == 0 || std::strcmp(base, "POSIX") == 0) return fallback;
+  // The system locale is a specific one: a bare language ("de") stands for its most likely
+  // territory.
+  auto specific = [](LCID l) { return (l & 0xFFFF) >> 10 != 0 && localeIndex(l) >= 0; };
   LCID lcid = uloc_getLCID(base);
-  if (lcid != 0 && localeIndex(lcid) >= 0) return lcid;
-  // A bare language ("de") stands for its most likely territory.
+  if (specific(lcid)) return lcid;
   char likely[ULOC_FULLNAME_CAPACITY];
   UErrorCode status = U_ZERO_ERROR;
   uloc_addLikelySubtags(base, likely, sizeof likely, &status);
   if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
     lcid = uloc_getLCID(likely);
-    if (lcid != 0 && localeIndex(lcid) >= 0) return lcid;
+    if (specific(lcid)) return lcid;
   }
   return fallback;
 }

@@ -1,0 +1,206 @@
+// compare_string.cpp: linguistic comparison. Each string is weighed one character at a time, only
+// when the primary bytes of its last character have all been compared; the first secondary
+// difference is kept as the tie-breaker.
+#include "sort/compare_string.h"
+
+#include "sort/map_string.h"
+#include "sort/sort_tables.h"
+
+#include "talvex.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace talvex::sort {
+
+namespace {
+
+// Compares the primary bytes the two strings both have; the first difference decides. Then, while
+// no secondary difference has been found, the secondary bytes they both have: the first difference
+// is kept in `secondaryDifference` (and the secondary bytes are no longer looked at).
+int compareStep(CharacterWeights &a, CharacterWeights &b, int &secondaryDifference) {
+  const unsigned m = std::min(a.primaryLength, b.primaryLength);
+  const unsigned char *pa = a.primary + a.primaryStart;
+  const unsigned char *pb = b.primary + b.primaryStart;
+  for (unsigned k = 0; k < m; ++k) {
+    if (pa[k] != pb[k]) return static_cast<int>(pa[k]) - static_cast<int>(pb[k]);
+  }
+  a.primaryStart += m;
+  a.primaryLength -= m;
+  b.primaryStart += m;
+  b.primaryLength -= m;
+  if (secondaryDifference != 0) return 0;
+  const unsigned m2 = std::min(a.secondaryLength, b.secondaryLength);
+  const unsigned char *sa = a.secondary + a.secondaryStart;
+  const unsigned char *sb = b.secondary + b.secondaryStart;
+  for (unsigned k = 0; k < m2; ++k) {
+    if (sa[k] != sb[k]) {
+      secondaryDifference = static_cast<int>(sa[k]) - static_cast<int>(sb[k]);
+      return 0;
+    }
+  }
+  a.secondaryStart += m2;
+  a.secondaryLength -= m2;
+  b.secondaryStart += m2;
+  b.secondaryLength -= m2;
+  return 0;
+}
+
+// The result when a loop has run out: the string that still has text sorts after the other;
+// otherwise the secondary difference decides.
+int decide(bool more1, bool more2, int secondaryDifference) {
+  if (more1 && !more2) return 1;
+  if (more2 && !more1) return -1;
+  return secondaryDifference;
+}
+
+int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2) {
+  CharacterWeights w1;
+  CharacterWeights w2;
+  int secondaryDifference = 0;
+  auto weigh = [&table](CharacterWeights &w, const wchar *&s, int &len) {
+    const unsigned used = weighCharacter(table, w, s, static_cast<std::size_t>(len));
+    s += used;
+    len -= static_cast<int>(used);
+  };
+  // Both lengths are tested before every round, so no code unit beyond either string is read.
+  while (len1 > 0 && len2 > 0) {
+    if (w1.primaryLength > 0) {
+      if (s2[0] == 0) return 1;
+      weigh(w2, s2, len2);
+    } else if (w2.primaryLength > 0) {
+      if (s1[0] == 0) return -1;
+      weigh(w1, s1, len1);
+    } else {
+      if (s1[0] == 0) {
+        if (s2[0] != 0) return -1;
+        if (!pastNuls) break;
+        ++s1;
+        ++s2;
+        --len1;
+        --len2;
+        continue;
+      }
+      if (s2[0] == 0) return 1;
+      weigh(w1, s1, len1);
+      weigh(w2, s2, len2);
+    }
+    if (int r = compareStep(w1, w2, secondaryDifference)) return r;
+  }
+  return decide(len1 > 0, len2 > 0, secondaryDifference);
+}
+
+// One string of the ignore-case comparison: its source not yet read and the lower-cased code units
+// not yet weighed.
+struct MappedText {
+  const wchar *s;
+  int len;
+  wchar map[4] = {};
+  unsigned count = 0;
+
+  bool hasMore() const { return len > 0 || count > 0; }
+  // At its end: a NUL is the next code unit, buffered or still in the source.
+  bool atEnd() const { return count > 0 ? map[0] == 0 : (len > 0 && s[0] == 0); }
+
+  void dropFront(unsigned n) {
+    for (unsigned k = n; k < count; ++k) map[k - n] = map[k];
+    count -= n;
+  }
+  void dropNul() {
+    if (count > 0) {
+      dropFront(1);
+    } else {
+      ++s;
+      --len;
+    }
+  }
+};
+
+// Lower-cases `k` source code units into `out` and adds the units written to `count`. Should the
+// mapping fail, the code units are taken as they are (up to and including a NUL), so that the
+// character is still compared, case and all.
+void lowerInto(const LocaleHandle &handle, wchar *out, int capacity, const wchar *src, int k, unsigned &count) {
+  int r = mapString(handle, LXMAP_LOWERCASE, out, capacity, src, k);
+  if (r <= 0) {
+    r = 0;
+    while (r < k) {
+      out[r] = src[r];
+      if (src[r++] == 0) break;
+    }
+  }
+  count += static_cast<unsigned>(r);
+}
+
+// Keeps two code units ready for the contraction test: an empty buffer gets (up to) two, a buffer
+// of one gets one more. A buffer whose one code unit is the NUL stays as it is: the source behind a
+// terminator is not read.
+void refill(const LocaleHandle &handle, MappedText &t) {
+  if (t.len <= 0) return;
+  if (t.count == 0) {
+    const int k = t.len >= 2 ? 2 : 1;
+    lowerInto(handle, t.map, 4, t.s, k, t.count);
+    t.s += k;
+    t.len -= k;
+  } else if (t.count == 1 && t.map[0] != 0) {
+    lowerInto(handle, t.map + 1, 3, t.s, 1, t.count);
+    t.s += 1;
+    t.len -= 1;
+  }
+}
+
+int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1, int len1, const wchar *s2,
+                      int len2) {
+  const SortTable &table = *handle.sortTable;
+  MappedText a{s1, len1};
+  MappedText b{s2, len2};
+  CharacterWeights w1;
+  CharacterWeights w2;
+  int secondaryDifference = 0;
+  auto weigh = [&table](CharacterWeights &w, MappedText &t) {
+    t.dropFront(weighCharacter(table, w, t.map, t.count));
+  };
+  while (a.hasMore() && b.hasMore()) {
+    if (w1.primaryLength > 0) {
+      if (b.atEnd()) return 1;
+      refill(handle, b);
+      weigh(w2, b);
+    } else if (w2.primaryLength > 0) {
+      if (a.atEnd()) return -1;
+      refill(handle, a);
+      weigh(w1, a);
+    } else {
+      if (a.atEnd()) {
+        if (!b.atEnd()) return -1;
+        if (!pastNuls) break;
+        a.dropNul();
+        b.dropNul();
+        continue;
+      }
+      if (b.atEnd()) return 1;
+      refill(handle, a);
+      refill(handle, b);
+      weigh(w1, a);
+      weigh(w2, b);
+    }
+    if (int r = compareStep(w1, w2, secondaryDifference)) return r;
+  }
+  return decide(a.hasMore(), b.hasMore(), secondaryDifference);
+}
+
+}  // namespace
+
+int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2, int len2) {
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (len1 == -1) {
+    len1 = INT_MAX;
+    pastNuls = false;
+  }
+  if (len2 == -1) {
+    len2 = INT_MAX;
+    pastNuls = false;
+  }
+  if (flags & LXCMP_IGNORECASE) return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
+  return compareExact(*handle.sortTable, pastNuls, s1, len1, s2, len2);
+}
+
+}  // namespace talvex::sort

@@ -1,0 +1,132 @@
+// sort_tables.cpp: the table look-ups shared by sort keys, comparison and mapping.
+#include "sort/sort_tables.h"
+
+#include <cstdlib>
+
+namespace talvex::sort {
+
+using namespace win;
+
+const PageEntry *findPage(std::span<const PageEntry> table, unsigned char page) {
+  if (table.empty()) return nullptr;
+  // Most text stays on one page, and the first page is the most common one: try it first.
+  if (table[0].page == page) return &table[0];
+  std::size_t lo = 0;
+  std::size_t hi = table.size() - 1;
+  while (lo + 1 < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (table[mid].page == page) return &table[mid];
+    if (table[mid].page < page) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return table[hi].page == page ? &table[hi] : nullptr;
+}
+
+const ExpansionEntry *findExpansion(const SortTable &table, wchar c) {
+  const auto unit = static_cast<std::uint16_t>(c);
+  for (const ExpansionEntry &entry : table.expansions()) {
+    const std::uint16_t code = entry.codeUnit;
+    if (code > unit) return nullptr;
+    if (code == unit) return &entry;
+  }
+  return nullptr;
+}
+
+const ContractionEntry *findContraction(const SortTable &table, const wchar *p) {
+  const auto first = static_cast<std::uint16_t>(p[0]);
+  const auto second = static_cast<std::uint16_t>(p[1]);
+  for (const ContractionEntry &entry : table.contractions()) {
+    const std::uint16_t entryFirst = entry.first;
+    if (entryFirst > first) return nullptr;
+    if (entryFirst == first && entry.second == second) return &entry;
+  }
+  return nullptr;
+}
+
+const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, std::size_t avail) {
+  const auto first = static_cast<std::uint16_t>(src[0]);
+  for (const MapEntry &entry : map) {
+    const std::uint16_t source1 = entry.source1;
+    if (source1 > first) return nullptr;
+    if (source1 < first) continue;
+    if (entry.sourceLength == 1) return &entry;
+    if (avail < 2) return nullptr;
+    const std::uint16_t source2 = entry.source2;
+    const auto second = static_cast<std::uint16_t>(src[1]);
+    if (source2 == second) return &entry;
+    if (source2 > second) return nullptr;
+  }
+  return nullptr;
+}
+
+unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const wchar *src, std::size_t avail) {
+  weights.primaryStart = 0;
+  weights.secondaryStart = 0;
+  weights.primaryLength = 0;
+  weights.secondaryLength = 0;
+  const auto unit = static_cast<std::uint16_t>(src[0]);
+
+  if (const ExpansionEntry *e = findExpansion(table, src[0])) {
+    weights.primary[0] = e->primaryPair[0];
+    weights.primary[1] = e->primaryPair[1];
+    weights.secondary[0] = e->secondary1;
+    weights.secondary[1] = e->secondary2;
+    weights.primaryLength = 2;
+    weights.secondaryLength = 2;
+    return 1;
+  }
+  if (avail > 1) {
+    if (const ContractionEntry *e = findContraction(table, src)) {
+      weights.primary[0] = e->primaryByte;
+      weights.secondary[0] = e->secondaryByte;
+      weights.primaryLength = 1;
+      weights.secondaryLength = 1;
+      return 2;
+    }
+  }
+  const auto page = static_cast<unsigned char>(unit >> 8);
+  const auto low = static_cast<unsigned char>(unit & 0xFF);
+  if (const PageEntry *p = findPage(table.primaryPages(), page)) {
+    unsigned n = 0;
+    if (p->pageFlags & 1) weights.primary[n++] = p->prefixByte;
+    const unsigned char *w = table.weights(*p) + low;
+    for (unsigned k = 0; k < p->weightWidth; ++k) weights.primary[n++] = w[k];
+    weights.primaryLength = n;
+    if (const PageEntry *s = findPage(table.secondaryPages(), page)) {
+      weights.secondary[0] = table.weights(*s)[low];
+      weights.secondaryLength = 1;
+    }
+    return 1;
+  }
+  weights.primary[0] = page;
+  weights.primary[1] = low;
+  weights.primaryLength = 2;
+  return 1;
+}
+
+bool isUpperUnit(wchar c) {
+  const auto u = static_cast<std::uint16_t>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+}
+
+bool isLowerUnit(wchar c) {
+  const auto u = static_cast<std::uint16_t>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) || u == 0xAA || u == 0xB5 || u == 0xBA;
+}
+
+bool isAlnumUnit(wchar c) {
+  const auto u = static_cast<std::uint16_t>(c);
+  return (u >= '0' && u <= '9') || isUpperUnit(c) || isLowerUnit(c);
+}
+
+unsigned localeCodePage(LCID lcid) {
+  char digits[6] = {};
+  if (win::GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE, digits, 6) == 0) return 0;
+  digits[5] = 0;
+  return static_cast<unsigned>(std::atoi(digits));
+}
+
+}  // namespace talvex::sort

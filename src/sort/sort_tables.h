@@ -1,0 +1,63 @@
+// sort_tables.h: the look-ups of a sort's weight tables and case maps that sort keys, linguistic
+// comparison and string mapping share, and the weighing of one character.
+#pragma once
+
+#include "lingdata/lingdata.h"
+#include "platform/win32.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace talvex::sort {
+
+// The entry of `table` (ordered by page ascending) for `page`, or null. The table is a binary
+// search over the entries, with the first entry tried before the search starts.
+const PageEntry *findPage(std::span<const PageEntry> table, unsigned char page);
+
+// The expansion entry of code unit `c` in the sort's expansion list, or null when the list is
+// absent, empty or does not hold `c`. The list is scanned from its start and the scan stops at the
+// first entry above `c`.
+const ExpansionEntry *findExpansion(const SortTable &table, wchar c);
+
+// The contraction entry of the pair p[0], p[1], or null. Both code units must be readable. The scan
+// stops at the first entry whose first code unit is above p[0].
+const ContractionEntry *findContraction(const SortTable &table, const wchar *p);
+
+// The map entry (of a case map or the special map) for the code units at `src`, of which `avail`
+// (at least 1) may be read, or null. An entry of length 1 matches src[0]; any other entry matches
+// the pair src[0], src[1] and is looked at only when two code units are available.
+const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, std::size_t avail);
+
+// The weights of one character as comparison consumes them: bytes not yet compared lie at
+// [start, start + length) of each buffer.
+struct CharacterWeights {
+  // The longest primary weight of a page is its prefix byte and 255 weight bytes.
+  unsigned char primary[256];
+  unsigned primaryStart = 0;
+  unsigned primaryLength = 0;
+  unsigned char secondary[2];
+  unsigned secondaryStart = 0;
+  unsigned secondaryLength = 0;
+};
+
+// Weighs the character at `src` (`avail` code units, at least 1, may be read) and replaces the
+// contents of `weights` with its primary and secondary bytes. The result is the number of code
+// units the character takes: 2 for a contracted pair, else 1. The rules, first match wins: an
+// expansion gives two primary and two secondary bytes; a contraction pair one of each; a code unit
+// whose page the primary table holds gives the page's prefix byte (when the page says so) and its
+// weight bytes, plus one secondary byte when the secondary table holds the page too; any other code
+// unit gives its high and its low byte and no secondary byte.
+unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const wchar *src, std::size_t avail);
+
+// The C library's default-locale classes of a UCS-2 code unit, as the case mappings ask them: the
+// Latin-1 letters and the digits '0' to '9'; no code unit above 0xFF has a class.
+bool isUpperUnit(wchar c);
+bool isLowerUnit(wchar c);
+bool isAlnumUnit(wchar c);
+
+// The ANSI code page of a locale, as the ANSI forms read it: GetLocaleInfoA's text read as a decimal
+// number; 0 (the system ANSI code page) when the locale has none.
+unsigned localeCodePage(LCID lcid);
+
+}  // namespace talvex::sort
