@@ -120,7 +120,7 @@ bool validateBootImage(std::span<const std::uint8_t> image) {
     return false;
   for (const SortListEntry &entry : boot.sortList()) {
     std::uint32_t name = entry.nameOffset;
-    (void)name;
+    if (name >= size || std::memchr(image.data() + name, 0, size - name) == nullptr) return false;
   }
   return true;
 }

@@ -188,7 +188,9 @@ inline constexpr DWORD TIME_FORCE24HOURFORMAT = 0x08;
 // Mapping and comparison.
 inline constexpr DWORD LCMAP_LOWERCASE = 0x00000100;
 inline constexpr DWORD LCMAP_UPPERCASE = 0x00000200;
+inline constexpr DWORD LCMAP_LINGUISTIC_CASING = 0x01000000;
 inline constexpr DWORD NORM_IGNORECASE = 0x00000001;
+inline constexpr DWORD NORM_IGNORENONSPACE = 0x00000002;
 inline constexpr int CSTR_LESS_THAN = 1;
 inline constexpr int CSTR_EQUAL = 2;
 inline constexpr int CSTR_GREATER_THAN = 3;

@@ -1,9 +1,11 @@
 // Writing dates as text: lxDateToStringW/A and the KeldanDate forms.
 #include "date/format.h"
 #include "date_support.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace talvex {
@@ -124,7 +126,9 @@ TEST(DateToString, RoomTests) {
     std::string text;
     EXPECT_EQ(format(enUS, c.model, st, c.capacity < 0 ? 0 : c.capacity, &text),
               c.capacity < 0 ? LXERR_NOROOM : c.result);
-    if (c.want) EXPECT_EQ(text, c.want);
+    if (c.want) {
+      EXPECT_EQ(text, c.want);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// Exact and linguistic search under a locale handle, in both forms, over a small sort: one
-// primary page in code order (case is folded by the comparison itself) and an expansion that
-// makes U+00E6 sort as "ae".
+// Exact and linguistic search under a locale handle, in both forms, over a small sort: a primary
+// page in code order (case is folded by the comparison itself), and a contraction that makes the
+// pair "ch" weigh as the one character U+0109.
 #include "scratch.h"
 #include "support/lingfixture.h"
 #include "support/support.h"
@@ -29,8 +29,12 @@ SortFile searchSort(std::uint8_t divisor) {
   SortFile sort;
   sort.sortId = 7;
   sort.infoBytes = {0, divisor, 0, 0};
-  sort.primary = std::vector<Page>{makePage(0, [](unsigned low) { return low; })};
-  sort.expansions = std::vector<Expansion>{{0x00E6, 'a', 'e', 0, 0}};
+  Page page = makePage(0);
+  for (unsigned low = 0; low < 256; ++low) page.weights[low] = static_cast<std::uint8_t>(low);
+  Page accented = makePage(1);
+  accented.weights[0x09] = 0xF0;  // U+0109
+  sort.primary = std::vector<Page>{page, accented};
+  sort.contractions = std::vector<Contraction>{{'c', 'h', 0xF0, 0}};
   return sort;
 }
 
@@ -45,11 +49,11 @@ std::vector<LXWCHAR> terminated(std::u16string_view text) {
   return v;
 }
 
-TEST(StringSearch, FixtureSortFoldsCaseAndExpands) {
+TEST(StringSearch, FixtureSortFoldsCaseAndContracts) {
   LoadedSort sort(searchSort(1));
   ASSERT_NE(sort.handle(), nullptr);
-  auto ae = terminated(u"ae");
-  auto ash = terminated(u"\u00E6");
+  auto ae = terminated(u"CH");
+  auto ash = terminated(u"\u0109");
   auto upper = terminated(u"B");
   auto lower = terminated(u"b");
   ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, ash.data(), 1, ae.data(), 2), 0);
@@ -86,14 +90,15 @@ TEST(StringSearch, WideExactAndLinguistic) {
       {1, linguistic, u"abcd", 3, u"CD", -1, -1},
       {1, linguistic, u"abc", -1, u"BCX", 2, 1},
       // A divisor above 1 lets the pattern match fewer units of the string than it has.
-      {2, linguistic, u"x\u00E6", -1, u"AE", -1, 1},
-      {1, linguistic, u"x\u00E6", -1, u"AE", -1, -1},
-      {2, linguistic, u"\u00E6", -1, u"ae", -1, 0},
-      {2, linguistic, u"\u00E6y", -1, u"ae", -1, 0},
-      {2, exact, u"x\u00E6", -1, u"ae", -1, -1},
+      {2, linguistic, u"x\u0109", -1, u"CH", -1, 1},
+      {1, linguistic, u"x\u0109", -1, u"CH", -1, -1},
+      {2, linguistic, u"\u0109", -1, u"ch", -1, 0},
+      {2, exact, u"x\u0109", -1, u"ch", -1, -1},
+      {1, linguistic, u"xCh", -1, u"cH", -1, 1},
+      {2, linguistic, u"x\u0109yz", 2, u"CH", -1, 1},
       // A divisor of 0 searches as 1.
       {0, linguistic, u"abc", -1, u"B", -1, 1},
-      {0, linguistic, u"x\u00E6", -1, u"AE", -1, -1},
+      {0, linguistic, u"x\u0109", -1, u"CH", -1, -1},
       {0, linguistic, u"abcb", -1, u"cB", -1, 2},
   };
   for (const auto &c : cases) {

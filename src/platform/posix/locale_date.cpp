@@ -1,11 +1,11 @@
 // locale_date.cpp: GetDateFormat and GetTimeFormat, the Windows picture language over the names
 // and pictures of the locale records.
+#include "platform/posix/locale_buffer.h"
 #include "platform/posix/locale_data.h"
 
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <new>
 
 namespace talvex::win {
 
@@ -266,24 +266,6 @@ struct Picture {
   }
 };
 
-// Storage for one text of an ANSI form: on the stack when it is short, else on the heap.
-template <typename T>
-class TextBuffer {
- public:
-  explicit TextBuffer(std::size_t count)
-      : data_(count <= sizeof small_ / sizeof small_[0] ? small_ : new (std::nothrow) T[count]) {}
-  ~TextBuffer() {
-    if (data_ != small_) delete[] data_;
-  }
-  TextBuffer(const TextBuffer &) = delete;
-  TextBuffer &operator=(const TextBuffer &) = delete;
-  T *get() const { return data_; }
-
- private:
-  T small_[256];
-  T *data_;
-};
-
 // The ANSI form of GetDateFormat and GetTimeFormat: the picture converted from the locale's ANSI
 // code page (or the system's, with LOCALE_USE_CP_ACP), the wide form called, and its text
 // converted back.
@@ -296,7 +278,7 @@ int ansiForm(LCID lcid, DWORD flags, const char *picture, char *buffer, int size
   flags &= ~LOCALE_USE_CP_ACP;
 
   const WCHAR *widePicture = nullptr;
-  TextBuffer<WCHAR> pictureBuffer(picture ? std::strlen(picture) + 1 : 1);
+  posix::TextBuffer<WCHAR> pictureBuffer(picture ? std::strlen(picture) + 1 : 1);
   if (picture != nullptr) {
     if (pictureBuffer.get() == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
     int units = win::MultiByteToWideChar(codePage, 0, picture, -1, pictureBuffer.get(),
@@ -306,7 +288,7 @@ int ansiForm(LCID lcid, DWORD flags, const char *picture, char *buffer, int size
   }
   int needed = wide(resolved, flags, widePicture, nullptr, 0);
   if (needed == 0) return 0;
-  TextBuffer<WCHAR> text(static_cast<std::size_t>(needed));
+  posix::TextBuffer<WCHAR> text(static_cast<std::size_t>(needed));
   if (text.get() == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
   if (wide(resolved, flags, widePicture, text.get(), needed) == 0) return 0;
   int bytes = win::WideCharToMultiByte(codePage, 0, text.get(), needed, nullptr, 0, nullptr, nullptr);

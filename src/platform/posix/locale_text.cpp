@@ -1,0 +1,168 @@
+// locale_text.cpp: LCMapString (upper and lower case) and CompareString (linguistic comparison
+// through one shared ICU collator per locale and strength).
+#include "platform/posix/locale_buffer.h"
+#include "platform/posix/locale_data.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace talvex::win {
+
+namespace {
+
+int fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+// The index of a supported locale, or -1 with ERROR_INVALID_PARAMETER set.
+int indexOf(LCID lcid) {
+  int index = posix::localeIndex(posix::resolveLcid(lcid));
+  if (index < 0) SetLastError(ERROR_INVALID_PARAMETER);
+  return index;
+}
+
+// Windows' simple case mapping: each code unit on its own, so the length stays. Surrogates are
+// left alone. Turkish and Azerbaijani dotted and dotless i follow their language only when the
+// caller asks for linguistic casing.
+void mapCase(WCHAR *text, int n, bool upper, bool turkic) {
+  for (int i = 0; i < n; ++i) {
+    char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (turkic && upper && c == u'i') {
+      text[i] = 0x0130;
+      continue;
+    }
+    if (turkic && !upper && c == u'I') {
+      text[i] = 0x0131;
+      continue;
+    }
+    UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+    if (mapped <= 0xFFFF) text[i] = static_cast<char16_t>(mapped);
+  }
+}
+
+struct CaseRequest {
+  bool upper;
+  bool turkic;
+};
+
+// Checks the flags of LCMapString: exactly one of the case operations, perhaps with linguistic
+// casing.
+bool caseRequest(DWORD flags, int index, CaseRequest &request) {
+  DWORD operation = flags & ~LCMAP_LINGUISTIC_CASING;
+  if (operation != LCMAP_UPPERCASE && operation != LCMAP_LOWERCASE) return false;
+  unsigned primary = posix::localeTable()[static_cast<std::size_t>(index)].lcid & 0x3FF;
+  request.upper = operation == LCMAP_UPPERCASE;
+  request.turkic = (flags & LCMAP_LINGUISTIC_CASING) && (primary == 0x1F || primary == 0x2C);
+  return true;
+}
+
+// The strengths of the collators kept per locale.
+enum Strength { tertiary, secondary, primary, strengthCount };
+
+std::atomic<UCollator *> collators[posix::maxLocaleCount][strengthCount];
+
+// The shared collator of a locale at a strength, opened on first use; null when ICU cannot open
+// it. A collator is only read once it is published, which ICU allows from any thread.
+const UCollator *collatorOf(int index, Strength strength) {
+  UCollator *collator = collators[index][strength].load(std::memory_order_acquire);
+  if (collator != nullptr) return collator;
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator *opened = ucol_open(posix::localeTable()[static_cast<std::size_t>(index)].icuName, &status);
+  if (U_FAILURE(status)) {
+    if (opened != nullptr) ucol_close(opened);
+    return nullptr;
+  }
+  constexpr UCollationStrength strengths[] = {UCOL_TERTIARY, UCOL_SECONDARY, UCOL_PRIMARY};
+  ucol_setStrength(opened, strengths[strength]);
+  UCollator *expected = nullptr;
+  if (collators[index][strength].compare_exchange_strong(expected, opened, std::memory_order_acq_rel))
+    return opened;
+  ucol_close(opened);
+  return expected;
+}
+
+// Compares two wide texts (lengths -1 for NUL-terminated) under the checked flags.
+int compareWide(int index, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2, int n2) {
+  Strength strength = (flags & NORM_IGNORENONSPACE) ? primary : (flags & NORM_IGNORECASE) ? secondary : tertiary;
+  const UCollator *collator = collatorOf(index, strength);
+  if (collator == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  UCollationResult order = ucol_strcoll(collator, reinterpret_cast<const UChar *>(s1), n1,
+                                        reinterpret_cast<const UChar *>(s2), n2);
+  return order == UCOL_LESS ? CSTR_LESS_THAN : order == UCOL_EQUAL ? CSTR_EQUAL : CSTR_GREATER_THAN;
+}
+
+constexpr DWORD compareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE;
+
+}  // namespace
+
+int LCMapStringW(LCID lcid, DWORD flags, const WCHAR *src, int srcCount, WCHAR *dest, int destCount) {
+  if (src == nullptr || srcCount == 0 || srcCount < -1 || destCount < 0 || (destCount > 0 && dest == nullptr))
+    return fail(ERROR_INVALID_PARAMETER);
+  int index = indexOf(lcid);
+  if (index < 0) return 0;
+  CaseRequest request{};
+  if (!caseRequest(flags, index, request)) return fail(ERROR_INVALID_FLAGS);
+  // A length of -1 takes the text with its NUL, which is mapped and counted too.
+  int n = srcCount == -1 ? static_cast<int>(u_strlen(reinterpret_cast<const UChar *>(src))) + 1 : srcCount;
+  if (destCount == 0) return n;
+  if (destCount < n) return fail(ERROR_INSUFFICIENT_BUFFER);
+  if (dest != src) std::memmove(dest, src, static_cast<std::size_t>(n) * sizeof(WCHAR));
+  mapCase(dest, n, request.upper, request.turkic);
+  return n;
+}
+
+int LCMapStringA(LCID lcid, DWORD flags, const char *src, int srcCount, char *dest, int destCount) {
+  if (src == nullptr || srcCount == 0 || srcCount < -1 || destCount < 0 || (destCount > 0 && dest == nullptr))
+    return fail(ERROR_INVALID_PARAMETER);
+  int index = indexOf(lcid);
+  if (index < 0) return 0;
+  CaseRequest request{};
+  if (!caseRequest(flags, index, request)) return fail(ERROR_INVALID_FLAGS);
+  UINT codePage = posix::ansiCodePageFor(posix::localeTable()[static_cast<std::size_t>(index)].lcid, false);
+  int bytes = srcCount == -1 ? static_cast<int>(std::strlen(src)) + 1 : srcCount;
+  // Each byte gives at most one code unit.
+  posix::TextBuffer<WCHAR> wide(static_cast<std::size_t>(bytes));
+  if (wide.get() == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  int units = win::MultiByteToWideChar(codePage, 0, src, bytes, wide.get(), bytes);
+  if (units == 0) return 0;
+  mapCase(wide.get(), units, request.upper, request.turkic);
+  int needed = win::WideCharToMultiByte(codePage, 0, wide.get(), units, nullptr, 0, nullptr, nullptr);
+  if (needed == 0) return 0;
+  if (destCount == 0) return needed;
+  if (destCount < needed) return fail(ERROR_INSUFFICIENT_BUFFER);
+  return win::WideCharToMultiByte(codePage, 0, wide.get(), units, dest, destCount, nullptr, nullptr);
+}
+
+int CompareStringW(LCID lcid, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2, int n2) {
+  if (s1 == nullptr || s2 == nullptr || n1 < -1 || n2 < -1) return fail(ERROR_INVALID_PARAMETER);
+  if (flags & ~compareFlags) return fail(ERROR_INVALID_FLAGS);
+  int index = indexOf(lcid);
+  if (index < 0) return 0;
+  return compareWide(index, flags, s1, n1, s2, n2);
+}
+
+int CompareStringA(LCID lcid, DWORD flags, const char *s1, int n1, const char *s2, int n2) {
+  if (s1 == nullptr || s2 == nullptr || n1 < -1 || n2 < -1) return fail(ERROR_INVALID_PARAMETER);
+  if (flags & ~compareFlags) return fail(ERROR_INVALID_FLAGS);
+  int index = indexOf(lcid);
+  if (index < 0) return 0;
+  UINT codePage = posix::ansiCodePageFor(posix::localeTable()[static_cast<std::size_t>(index)].lcid, false);
+  int bytes1 = n1 == -1 ? static_cast<int>(std::strlen(s1)) : n1;
+  int bytes2 = n2 == -1 ? static_cast<int>(std::strlen(s2)) : n2;
+  posix::TextBuffer<WCHAR> wide1(static_cast<std::size_t>(bytes1) + 1);
+  posix::TextBuffer<WCHAR> wide2(static_cast<std::size_t>(bytes2) + 1);
+  if (wide1.get() == nullptr || wide2.get() == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  // An empty text converts to no units, which MultiByteToWideChar reports as a failure.
+  int units1 = bytes1 == 0 ? 0 : win::MultiByteToWideChar(codePage, 0, s1, bytes1, wide1.get(), bytes1);
+  int units2 = bytes2 == 0 ? 0 : win::MultiByteToWideChar(codePage, 0, s2, bytes2, wide2.get(), bytes2);
+  if ((bytes1 > 0 && units1 == 0) || (bytes2 > 0 && units2 == 0)) return 0;
+  return compareWide(index, flags, wide1.get(), units1, wide2.get(), units2);
+}
+
+}  // namespace talvex::win

@@ -1,0 +1,559 @@
+// lxcldr.cc: derives the text sources of the bundled linguistic data (data/boot.txt and
+// data/sorts/*.txt) from the CLDR collation and case rules that ICU carries.
+//
+// Run when the data is regenerated, not by a build: its output is committed, so a build does not
+// depend on the ICU version. Usage: lxcldr OUTDIR (writes OUTDIR/boot.txt, OUTDIR/sorts/*.txt).
+//
+// How a sort is made from a collator: every code unit of the covered pages is broken into ICU's
+// collation elements, grouped into units of one primary weight with the secondary weights that
+// follow it. Units of one primary become one-byte letters of the sort's main pages (in ICU's
+// order), characters of two primaries become expansions, two-unit contractions of the tailoring
+// become contractions, and each further page becomes a prefixed block at the place its script
+// takes in ICU's order. Secondary weights are ranked once for the whole sort, so that accents
+// compare alike on every letter. Case is a third-level difference in ICU and takes no part here.
+// When the one-byte space is too small, rarely used primaries share the byte of the primary
+// before them and are told apart by a secondary byte above every accent.
+
+#include "../lxdatac/datac.h"
+
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace talvex::datac;
+
+namespace {
+
+struct Spec {
+  const char *name;
+  std::uint16_t id;
+  const char *locale;               // ICU locale of the collator and of the case rules
+  std::vector<std::uint8_t> main;   // pages of one-byte letters, without prefix
+  const char *languages;            // ICU language codes whose default this sort is
+};
+
+const std::vector<std::uint8_t> latinMain = {0x00, 0x01, 0x02, 0x1E};
+const std::vector<std::uint8_t> coveredPages = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x1E, 0x20};
+
+// Script sorts come first: a language sort that comes out the same as one before it is dropped,
+// and its languages go to that one.
+const std::vector<Spec> specs = {
+    {"GENERIC", 0x0001, "root", latinMain, ""},
+    {"CYRILLIC", 0x0002, "root", {0x04, 0x00}, ""},
+    {"GREEK", 0x0003, "el", {0x03, 0x00}, "el"},
+    {"HEBREW", 0x0004, "he", {0x05, 0x00}, "he yi"},
+    {"ARABIC", 0x0005, "ar", {0x06, 0x00}, "ar"},
+    {"THAI", 0x0006, "th", {0x0E, 0x00}, "th"},
+    {"JAPANESE", 0x0007, "ja", {0x30, 0x00}, "ja"},
+    {"AZERI", 0x0010, "az", latinMain, "az"},
+    {"BULGARIAN", 0x0011, "bg", {0x04, 0x00}, "bg"},
+    {"CATALAN", 0x0012, "ca", latinMain, "ca"},
+    {"CROATIAN", 0x0013, "hr", latinMain, "hr bs"},
+    {"CZECH", 0x0014, "cs", latinMain, "cs"},
+    {"DANISH", 0x0015, "da", latinMain, "da"},
+    {"DUTCH", 0x0016, "nl", latinMain, "nl"},
+    {"ENGLISH", 0x0017, "en", latinMain, "en"},
+    {"ESTONIAN", 0x0018, "et", latinMain, "et"},
+    {"FINNISH", 0x0019, "fi", latinMain, "fi"},
+    {"FRENCH", 0x001A, "fr", latinMain, "fr"},
+    {"GERMAN", 0x001B, "de", latinMain, "de"},
+    {"GERMAN_DIN", 0x001C, "de-u-co-phonebk", latinMain, ""},
+    {"HUNGARIAN", 0x001D, "hu", latinMain, "hu"},
+    {"ICELANDIC", 0x001E, "is", latinMain, "is"},
+    {"ITALIAN", 0x001F, "it", latinMain, "it"},
+    {"LATVIAN", 0x0020, "lv", latinMain, "lv"},
+    {"LITHUANIAN", 0x0021, "lt", latinMain, "lt"},
+    {"NORWEGIAN", 0x0022, "nb", latinMain, "nb no nn"},
+    {"POLISH", 0x0023, "pl", latinMain, "pl"},
+    {"PORTUGUESE", 0x0024, "pt", latinMain, "pt"},
+    {"ROMANIAN", 0x0025, "ro", latinMain, "ro"},
+    {"RUSSIAN", 0x0026, "ru", {0x04, 0x00}, "ru"},
+    {"SLOVAK", 0x0027, "sk", latinMain, "sk"},
+    {"SLOVENIAN", 0x0028, "sl", latinMain, "sl"},
+    {"SPANISH", 0x0029, "es", latinMain, "es"},
+    {"XSPANISH", 0x002A, "es-u-co-trad", latinMain, ""},
+    {"SWEDISH", 0x002B, "sv", latinMain, "sv"},
+    {"TURKISH", 0x002C, "tr", latinMain, "tr"},
+    {"UKRAINIAN", 0x002D, "uk", {0x04, 0x00}, "uk"},
+};
+
+// The default sort of a language without a sort of its own, by the script it is written in.
+const std::map<std::string, std::string> scriptSorts = {
+    {"Cyrl", "CYRILLIC"}, {"Grek", "GREEK"}, {"Hebr", "HEBREW"}, {"Arab", "ARABIC"}, {"Thai", "THAI"}};
+
+void check(UErrorCode status, const char *what) {
+  if (U_FAILURE(status)) {
+    std::fprintf(stderr, "lxcldr: %s: %s\n", what, u_errorName(status));
+    std::exit(1);
+  }
+}
+
+// One primary weight of ICU and the secondary weights that follow it (a primary of 0 stands for
+// the secondary weights of a character without a primary).
+struct Unit {
+  std::uint32_t primary = 0;
+  std::vector<std::uint16_t> secondaries;
+};
+
+std::vector<Unit> collationUnits(UCollator *coll, const UChar *text, int length) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationElements *it = ucol_openElements(coll, text, length, &status);
+  check(status, "ucol_openElements");
+  std::vector<std::uint32_t> raw;
+  for (;;) {
+    int32_t ce = ucol_next(it, &status);
+    check(status, "ucol_next");
+    if (ce == UCOL_NULLORDER) break;
+    raw.push_back(static_cast<std::uint32_t>(ce));
+  }
+  ucol_closeElements(it);
+  std::vector<Unit> units;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    // A 64-bit element comes as two 32-bit halves; the second carries the low bits and is marked
+    // by 0xC0 in its low byte.
+    std::uint32_t first = raw[i], second = 0;
+    if (i + 1 < raw.size() && (raw[i + 1] & 0xC0) == 0xC0) second = raw[++i];
+    std::uint32_t primary = (first & 0xFFFF0000u) | (second >> 16);
+    auto secondary = static_cast<std::uint16_t>(((first >> 8) & 0xFF) << 8 | ((second >> 8) & 0xFF));
+    if (primary != 0) {
+      units.push_back({primary, {}});
+      if (secondary) units.back().secondaries.push_back(secondary);
+    } else if (secondary) {
+      if (units.empty()) units.push_back({0, {}});
+      units.back().secondaries.push_back(secondary);
+    }
+  }
+  return units;
+}
+
+bool onPages(std::uint16_t u, const std::vector<std::uint8_t> &pages) {
+  return std::find(pages.begin(), pages.end(), u >> 8) != pages.end();
+}
+
+std::set<std::uint16_t> exemplars(const char *locale, ULocaleDataExemplarSetType type) {
+  std::set<std::uint16_t> out;
+  UErrorCode status = U_ZERO_ERROR;
+  std::string base = locale;
+  if (auto at = base.find("-u-"); at != std::string::npos) base.resize(at);
+  ULocaleData *data = ulocdata_open(base.c_str(), &status);
+  if (U_FAILURE(status)) return out;
+  USet *set = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, type, &status);
+  ulocdata_close(data);
+  if (U_FAILURE(status) || !set) return out;
+  for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+    UChar32 start, end;
+    UChar str[8];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t len = uset_getItem(set, i, &start, &end, str, 8, &st);
+    if (len == 0)
+      for (UChar32 c = start; c <= end; ++c)
+        if (c < 0x10000) out.insert(static_cast<std::uint16_t>(c));
+  }
+  uset_close(set);
+  return out;
+}
+
+// How one code unit of the sort weighs.
+struct Weighed {
+  std::vector<Unit> units;
+};
+
+class SortMaker {
+ public:
+  explicit SortMaker(const Spec &spec) : spec_(spec) {
+    UErrorCode status = U_ZERO_ERROR;
+    coll_ = ucol_open(spec.locale, &status);
+    check(status, spec.locale);
+  }
+  ~SortMaker() { ucol_close(coll_); }
+
+  SortData make();
+
+ private:
+  void allocatePrimaries();
+  std::uint8_t secondaryOf(const Unit &u) const;
+  std::uint8_t mainByteOf(std::uint32_t primary) const { return mainByte_.at(primary); }
+  void makeMaps(SortData &sort);
+
+  const Spec &spec_;
+  UCollator *coll_ = nullptr;
+  std::map<std::uint16_t, Weighed> weighed_;
+  std::vector<Contraction> pendingContractions_;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, Unit> contractionUnits_;
+  std::set<std::uint32_t> mainPrimaries_;            // every primary weighed on the main pages
+  std::map<std::uint32_t, std::uint8_t> mainByte_;   // its byte
+  std::map<std::uint32_t, int> mergeRank_;           // >0: shares the byte of a primary before it
+  std::map<std::uint8_t, std::uint8_t> prefix_;      // page -> prefix byte
+  std::map<std::uint8_t, std::map<std::uint32_t, std::uint8_t>> pageByte_;  // prefixed page weights
+  std::map<std::vector<std::uint16_t>, std::uint8_t> secondaryRank_;
+};
+
+std::vector<std::uint8_t> prefixedPages(const Spec &spec) {
+  std::vector<std::uint8_t> out;
+  for (auto p : coveredPages)
+    if (!onPages(static_cast<std::uint16_t>(p << 8), spec.main)) out.push_back(p);
+  return out;
+}
+
+void SortMaker::allocatePrimaries() {
+  // Which primaries must keep a byte of their own: those of the language's letters, of ASCII,
+  // of the contractions and of the parts of expansions; then the rest as room allows.
+  std::set<std::uint16_t> standard = exemplars(spec_.locale, ULOCDATA_ES_STANDARD);
+  std::set<std::uint16_t> auxiliary = exemplars(spec_.locale, ULOCDATA_ES_AUXILIARY);
+  std::vector<std::uint32_t> order;  // primaries by priority
+  std::set<std::uint32_t> seen;
+  auto want = [&](std::uint32_t p) {
+    if (p != 0 && mainPrimaries_.count(p) && seen.insert(p).second) order.push_back(p);
+  };
+  for (auto &[pair, unit] : contractionUnits_) want(unit.primary);
+  for (int pass = 0; pass < 4; ++pass)
+    for (auto &[u, w] : weighed_) {
+      if (!onPages(u, spec_.main)) continue;
+      bool take = pass == 0 ? (u >= 0x20 && u < 0x7F) || standard.count(u) || w.units.size() == 2
+                : pass == 1 ? auxiliary.count(u) || (u >= 0xA0 && u <= 0x17F)
+                : pass == 2 ? u_isalpha(u) != 0
+                            : true;
+      if (!take) continue;
+      for (const Unit &unit : w.units) want(unit.primary);
+    }
+
+  std::vector<std::uint8_t> prefixed = prefixedPages(spec_);
+  // Byte 01 is for characters without a primary weight; the prefixes take one byte each.
+  std::size_t room = 255 - 1 - prefixed.size();
+  std::set<std::uint32_t> kept(order.begin(), order.begin() + std::min(room, order.size()));
+
+  // Each prefixed page takes its place in ICU's order at the middle of its primaries.
+  std::vector<std::pair<std::uint32_t, int>> slots;  // (primary, -1 for a kept primary or page)
+  for (auto p : kept) slots.push_back({p, -1});
+  for (auto page : prefixed) {
+    std::vector<std::uint32_t> ps;
+    for (auto &[u, w] : weighed_)
+      if (u >> 8 == page && !w.units.empty() && w.units[0].primary) ps.push_back(w.units[0].primary);
+    std::sort(ps.begin(), ps.end());
+    slots.push_back({ps.empty() ? 0xFFFFFFFFu : ps[ps.size() / 2], page});
+  }
+  std::stable_sort(slots.begin(), slots.end());
+  unsigned next = 0x02;
+  for (auto &[p, page] : slots) {
+    if (page < 0)
+      mainByte_[p] = static_cast<std::uint8_t>(next++);
+    else
+      prefix_[static_cast<std::uint8_t>(page)] = static_cast<std::uint8_t>(next++);
+  }
+  // A primary without a byte shares the byte of the kept primary before it.
+  std::map<std::uint32_t, int> merged;
+  std::uint32_t last = kept.empty() ? 0 : *kept.begin();
+  for (auto p : mainPrimaries_) {
+    if (kept.count(p)) {
+      last = p;
+      continue;
+    }
+    mainByte_[p] = mainByte_[last];
+    mergeRank_[p] = ++merged[last];
+  }
+
+  // The second byte of each prefixed page: its primaries in order, 255 at most.
+  for (auto page : prefixed) {
+    std::set<std::uint32_t> ps;
+    for (auto &[u, w] : weighed_)
+      if (u >> 8 == page)
+        for (const Unit &unit : w.units) ps.insert(unit.primary);
+    ps.erase(0);
+    std::vector<std::uint32_t> list(ps.begin(), ps.end());
+    auto &bytes = pageByte_[page];
+    for (std::size_t i = 0; i < list.size(); ++i)
+      bytes[list[i]] = static_cast<std::uint8_t>(1 + i * std::min<std::size_t>(list.size(), 254) / list.size());
+  }
+}
+
+std::uint8_t SortMaker::secondaryOf(const Unit &u) const {
+  unsigned s = secondaryRank_.at(u.secondaries);
+  if (auto it = mergeRank_.find(u.primary); it != mergeRank_.end())
+    s = static_cast<unsigned>(secondaryRank_.size()) + static_cast<unsigned>(it->second);
+  return static_cast<std::uint8_t>(std::min(s, 255u));
+}
+
+SortData SortMaker::make() {
+  std::vector<std::uint8_t> prefixed = prefixedPages(spec_);
+  for (auto page : coveredPages)
+    for (unsigned low = 0; low < 256; ++low) {
+      auto u = static_cast<std::uint16_t>(page << 8 | low);
+      UChar c = u;
+      weighed_[u].units = collationUnits(coll_, &c, 1);
+    }
+  for (auto page : spec_.main)
+    if (std::find(coveredPages.begin(), coveredPages.end(), page) == coveredPages.end())
+      for (unsigned low = 0; low < 256; ++low) {
+        auto u = static_cast<std::uint16_t>(page << 8 | low);
+        UChar c = u;
+        weighed_[u].units = collationUnits(coll_, &c, 1);
+      }
+
+  // Contractions of two code units that the tailoring defines and that weigh as one letter.
+  UErrorCode status = U_ZERO_ERROR;
+  USet *tailored = ucol_getTailoredSet(coll_, &status);
+  check(status, "ucol_getTailoredSet");
+  for (int32_t i = 0; i < uset_getItemCount(tailored); ++i) {
+    UChar32 start, end;
+    UChar str[8];
+    UErrorCode st = U_ZERO_ERROR;
+    if (uset_getItem(tailored, i, &start, &end, str, 8, &st) != 2) continue;
+    if (!onPages(str[0], spec_.main) || !onPages(str[1], coveredPages)) continue;
+    std::vector<Unit> units = collationUnits(coll_, str, 2);
+    if (units.size() != 1 || units[0].primary == 0) continue;
+    if (weighed_[str[0]].units.size() == 2) continue;  // the first unit expands; expansions win
+    contractionUnits_[{str[0], str[1]}] = units[0];
+  }
+  uset_close(tailored);
+
+  for (auto &[u, w] : weighed_)
+    if (onPages(u, spec_.main))
+      for (const Unit &unit : w.units) mainPrimaries_.insert(unit.primary);
+  for (auto &[pair, unit] : contractionUnits_) mainPrimaries_.insert(unit.primary);
+  mainPrimaries_.erase(0);
+  allocatePrimaries();
+
+  // Secondary weights: every sequence of ICU secondaries, ranked once for the sort.
+  std::set<std::vector<std::uint16_t>> seqs;
+  for (auto &[u, w] : weighed_)
+    for (const Unit &unit : w.units) seqs.insert(unit.secondaries);
+  for (auto &[pair, unit] : contractionUnits_) seqs.insert(unit.secondaries);
+  seqs.insert({});
+  unsigned rank = 1;
+  for (const auto &s : seqs) secondaryRank_[s] = static_cast<std::uint8_t>(std::min(rank++, 255u));
+
+  SortData sort;
+  sort.id = spec_.id;
+  sort.name = spec_.name;
+  sort.info = {1, 1, 1, 0};
+  std::vector<std::uint8_t> allPages = coveredPages;
+  for (auto p : spec_.main)
+    if (std::find(allPages.begin(), allPages.end(), p) == allPages.end()) allPages.push_back(p);
+  std::sort(allPages.begin(), allPages.end());
+  for (auto page : allPages) {
+    bool isMain = onPages(static_cast<std::uint16_t>(page << 8), spec_.main);
+    Page prim, sec;
+    prim.page = sec.page = page;
+    prim.weights.assign(256, 1);
+    sec.weights.assign(256, 1);
+    if (!isMain) {
+      prim.flags = 1;
+      prim.prefix = prefix_.at(page);
+    }
+    for (unsigned low = 0; low < 256; ++low) {
+      auto u = static_cast<std::uint16_t>(page << 8 | low);
+      const std::vector<Unit> &units = weighed_[u].units;
+      if (units.empty()) continue;  // ignorable: the lowest weight
+      const Unit &first = units[0];
+      sec.weights[low] = secondaryOf(first);
+      if (first.primary == 0) continue;
+      if (isMain) {
+        prim.weights[low] = mainByteOf(first.primary);
+        if (units.size() == 2 && units[1].primary && mainByte_.count(units[1].primary)) {
+          Expansion e;
+          e.unit = u;
+          e.primary = {mainByteOf(first.primary), mainByteOf(units[1].primary)};
+          e.secondary = {secondaryOf(first), secondaryOf(units[1])};
+          sort.expansions.push_back(e);
+        }
+      } else {
+        prim.weights[low] = pageByte_.at(page).at(first.primary);
+      }
+    }
+    sort.primary.push_back(std::move(prim));
+    sort.secondary.push_back(std::move(sec));
+  }
+  for (auto &[pair, unit] : contractionUnits_) {
+    Contraction c;
+    c.first = pair.first;
+    c.second = pair.second;
+    c.primary = mainByteOf(unit.primary);
+    c.secondary = secondaryOf(unit);
+    sort.contractions.push_back(c);
+  }
+  if (sort.expansions.size() > 255) sort.expansions.resize(255);
+  if (sort.contractions.size() > 255) sort.contractions.resize(255);
+  sort.info[2] = sort.expansions.empty() ? 1 : 2;
+  makeMaps(sort);
+  return sort;
+}
+
+bool hasMark(const std::u16string &s) {
+  for (char16_t c : s)
+    if (u_charType(c) == U_NON_SPACING_MARK) return true;
+  return false;
+}
+
+void SortMaker::makeMaps(SortData &sort) {
+  std::string base = spec_.locale;
+  if (auto at = base.find("-u-"); at != std::string::npos) base.resize(at);
+  if (base == "root") base = "";
+  // Case maps: where the language's full case mapping differs from the simple one-to-one mapping
+  // of the platform, with an output of at most two units and no combining marks.
+  for (auto page : spec_.main)
+    for (unsigned low = 0; low < 256; ++low) {
+      UChar c = static_cast<UChar>(page << 8 | low);
+      for (int upper = 0; upper < 2; ++upper) {
+        UChar out[8];
+        UErrorCode st = U_ZERO_ERROR;
+        int32_t n = upper ? u_strToUpper(out, 8, &c, 1, base.c_str(), &st) : u_strToLower(out, 8, &c, 1, base.c_str(), &st);
+        if (U_FAILURE(st) || n < 1 || n > 2) continue;
+        UChar simple = static_cast<UChar>(upper ? u_toupper(c) : u_tolower(c));
+        std::u16string full(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
+        if ((n == 1 && out[0] == simple) || hasMark(full)) continue;
+        Mapping m;
+        m.source = {c};
+        m.output.assign(full.begin(), full.end());
+        (upper ? sort.upper : sort.lower).push_back(m);
+      }
+    }
+  // The special map folds accented letters to their base letters: the main pages first.
+  UErrorCode st = U_ZERO_ERROR;
+  const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(st);
+  check(st, "NFD");
+  std::vector<std::uint8_t> order = spec_.main;
+  for (auto p : coveredPages)
+    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+  for (auto page : order)
+    for (unsigned low = 0; low < 256 && sort.special.size() < 255; ++low) {
+      UChar32 c = page << 8 | low;
+      icu::UnicodeString d;
+      if (!nfd->getDecomposition(c, d) || d.length() < 2 || d.char32At(0) > 0xFFFF || !u_isalpha(d.char32At(0)))
+        continue;
+      bool marks = true;
+      for (int32_t i = 1; i < d.length(); ++i) marks = marks && u_charType(d.charAt(i)) == U_NON_SPACING_MARK;
+      if (!marks) continue;
+      Mapping m;
+      m.source = {static_cast<std::uint16_t>(c)};
+      m.output = {static_cast<std::uint16_t>(d.charAt(0))};
+      sort.special.push_back(m);
+    }
+}
+
+bool sameTables(const SortData &a, const SortData &b) {
+  auto pages = [](const std::vector<Page> &v) {
+    std::vector<std::tuple<int, int, int, int, std::vector<std::uint8_t>>> out;
+    for (const Page &p : v) out.emplace_back(p.page, p.flags, p.prefix, p.width, p.weights);
+    return out;
+  };
+  auto exps = [](const SortData &s) {
+    std::vector<std::tuple<int, int, int, int, int>> out;
+    for (const auto &e : s.expansions) out.emplace_back(e.unit, e.primary[0], e.primary[1], e.secondary[0], e.secondary[1]);
+    return out;
+  };
+  auto cons = [](const SortData &s) {
+    std::vector<std::tuple<int, int, int, int>> out;
+    for (const auto &c : s.contractions) out.emplace_back(c.first, c.second, c.primary, c.secondary);
+    return out;
+  };
+  auto maps = [](const std::vector<Mapping> &v) {
+    std::vector<std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>>> out;
+    for (const auto &m : v) out.emplace_back(m.source, m.output);
+    return out;
+  };
+  return pages(a.primary) == pages(b.primary) && pages(a.secondary) == pages(b.secondary) && exps(a) == exps(b) &&
+         cons(a) == cons(b) && maps(a.upper) == maps(b.upper) && maps(a.lower) == maps(b.lower) &&
+         maps(a.special) == maps(b.special);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: lxcldr OUTDIR\n");
+    return 2;
+  }
+  fs::path out = argv[1];
+  fs::create_directories(out / "sorts");
+  try {
+    std::vector<SortData> sorts;
+    std::map<std::string, std::string> sortOfLanguage;  // ICU language -> sort name
+    for (const Spec &spec : specs) {
+      SortData sort = SortMaker(spec).make();
+      checkSort(sort);
+      std::string target = spec.name;
+      for (const SortData &earlier : sorts)
+        if (sameTables(earlier, sort)) {
+          target = earlier.name;
+          break;
+        }
+      if (target == spec.name) sorts.push_back(std::move(sort));
+      std::fprintf(stderr, "%-12s %s\n", spec.name, target == spec.name ? "" : ("same as " + target).c_str());
+      std::string langs = spec.languages;
+      for (std::size_t at = 0; at < langs.size();) {
+        std::size_t end = langs.find(' ', at);
+        if (end == std::string::npos) end = langs.size();
+        if (end > at) sortOfLanguage[langs.substr(at, end - at)] = target;
+        at = end + 1;
+      }
+    }
+
+    BootData boot;
+    boot.file = (out / "boot.txt").string();
+    boot.sorts.push_back({"BINARY", 0x0000, 0});
+    for (const SortData &s : sorts) boot.sorts.push_back({s.name, s.id, 0});
+    // The language map: every language id that ICU knows a locale for.
+    for (unsigned key = 1; key <= 0xFFFF; ++key) {
+      char locale[ULOC_FULLNAME_CAPACITY];
+      UErrorCode st = U_ZERO_ERROR;
+      int32_t n = uloc_getLocaleForLCID(key, locale, sizeof locale, &st);
+      if (U_FAILURE(st) || n <= 0 || st == U_USING_DEFAULT_WARNING) continue;
+      char language[ULOC_LANG_CAPACITY], likely[ULOC_FULLNAME_CAPACITY], script[ULOC_SCRIPT_CAPACITY];
+      uloc_getLanguage(locale, language, sizeof language, &st);
+      uloc_addLikelySubtags(locale, likely, sizeof likely, &st);
+      uloc_getScript(likely, script, sizeof script, &st);
+      if (U_FAILURE(st) || !*language) continue;
+      std::string sortName = "GENERIC";
+      if (auto it = sortOfLanguage.find(language); it != sortOfLanguage.end())
+        sortName = it->second;
+      else if (auto sc = scriptSorts.find(script); sc != scriptSorts.end())
+        sortName = sc->second;
+      LanguageRef l;
+      l.langKey = static_cast<std::uint16_t>(key);
+      l.sortName = sortName;
+      boot.languages.push_back(l);
+    }
+    // The character set map: one id for each code page that the platform converts.
+    const std::pair<int, int> charsets[] = {{1, 20127},  {2, 28591},  {3, 437},    {4, 850},    {10, 1250},
+                                            {11, 1251},  {12, 1252},  {13, 1253},  {14, 1254},  {15, 1255},
+                                            {16, 1256},  {17, 1257},  {18, 1258},  {20, 874},   {30, 932},
+                                            {31, 936},   {32, 949},   {33, 950},   {100, 65001}};
+    for (auto [id, cp] : charsets) boot.charsets.push_back({id, cp, 0});
+    checkBoot(boot);
+    writeFileBytes(out / "boot.txt", [&] {
+      std::string t = writeBoot(boot);
+      return std::vector<std::uint8_t>(t.begin(), t.end());
+    }());
+
+    SortData binary;
+    binary.id = 0;
+    binary.name = "BINARY";
+    binary.info = {0, 1, 1, 0};
+    std::vector<SortData> all = {binary};
+    all.insert(all.end(), sorts.begin(), sorts.end());
+    for (SortData &s : all) {
+      checkSort(s);
+      std::string t = writeSort(s);
+      writeFileBytes(out / "sorts" / sortSourceName(s.name), std::vector<std::uint8_t>(t.begin(), t.end()));
+    }
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "lxcldr: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
