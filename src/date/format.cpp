@@ -84,6 +84,9 @@ class Formatter {
         const int n = model[k + 1];
         status = putLiteral(model + k + 2, n);
         k += 2 + static_cast<std::size_t>(n);
+      } else if (code == element::CharLiteral) {
+        status = putLiteral(model + k + 1, 1);
+        k += 2;
       } else {
         status = putElement(code, model[k + 1]);
         k += 2;

@@ -2,6 +2,7 @@
 // over the boot file's sort list and language map.
 #include "lingdata/lingdata.h"
 #include "lingdata/state.h"
+#include "platform/module_path.h"
 #include "platform/paths.h"
 #include "scratch.h"
 
@@ -65,6 +66,8 @@ const BootTable *bootTableLocked() {
   if (const BootTable *loaded = bootTable.load(std::memory_order_relaxed)) return loaded;
 
   DWORD length = win::GetEnvironmentVariableA("KDN_NLS", pathBuffer, pathBufferSize);
+  // Without KDN_NLS the data installed beside the library is used: <prefix>/share/talvex.
+  if (length == 0) length = static_cast<DWORD>(platform::installedDataDirectory(pathBuffer, pathBufferSize));
   // A result of the buffer size or more is the size a longer value would need: such a value, or
   // one that leaves no room for a separator and the longest file name, counts as unset.
   if (length == 0 || length >= pathBufferSize) return nullptr;

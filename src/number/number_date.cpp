@@ -1,10 +1,13 @@
-// number_date.cpp: the date form of the number formatter.
+// number_date.cpp: the date form of the number formatter, written through the locale-aware
+// strftime.
 #include "number/number_format.h"
 
 #include "talvex.h"
 
 namespace talvex::number {
 
-int formatDayNumber(LCID, char *, int, const SYSTEMTIME &, bool) { return LXERR_FORMAT; }
+int formatDayNumber(LCID lcid, char *out, int outSize, const SYSTEMTIME &date, bool edate) {
+  return lxstrftimeA(lcid, out, outSize, edate ? "%m/%d/%y" : "%d/%m/%y", &date);
+}
 
 }  // namespace talvex::number

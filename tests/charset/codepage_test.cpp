@@ -217,8 +217,9 @@ TEST(Gcnv, NoSourceOrNoScratchIsInvalid) {
 // ---------------------------------------------------------------------------------------------
 // Every byte and double-byte pair of every supported code page.
 
-const int supportedCodePages[] = {437,  850,  874,  932,  936,  949,  950,   1250,  1251, 1252,
-                                  1253, 1254, 1255, 1256, 1257, 1258, 20127, 28591, 65001};
+const int supportedCodePages[] = {437,  720,  737,  775,  850,  852,   855,   857,   860,   861,   862,   863,
+                                  865,  866,  869,  874,  932,  936,   949,   950,   1250,  1251,  1252,  1253,
+                                  1254, 1255, 1256, 1257, 1258, 20127, 28591, 28592, 28595, 28605, 65001};
 
 std::string utf8Of(const std::vector<wchar> &units) {
   std::string out(units.size() * 3, '\0');

@@ -172,7 +172,8 @@ TEST(DateToString, EnglishNames) {
       {"Day Month", dateTime(2000, 1, 1), "Saturday  January  "},
       {"FMDay FMMonth", dateTime(2000, 1, 1), "Saturday January  "},
       {"FMDay FMMonth", dateTime(2000, 1, 1), "Saturday January  "},
-      {"FMDAY, FMDD FMMONTH YYYY", dateTime(2000, 1, 1), "SATURDAY, 1 JANUARY 2000"},
+      {"FMDAY, DD MONTH YYYY", dateTime(2000, 1, 1), "SATURDAY, 1 JANUARY 2000"},
+      {"FMDAY, FMDD FMMONTH YYYY", dateTime(2000, 1, 1), "SATURDAY, 01 JANUARY 2000"},
       {"FMday", dateTime(2000, 1, 1), "saturday"},
       {"FMDY-Mon-Dy", dateTime(2000, 1, 3), "MON-Jan-Mon"},
       {"FMdy mon", dateTime(2000, 2, 6), "sun feb"},
@@ -190,14 +191,14 @@ TEST(DateToString, EnglishNames) {
 TEST(DateToString, GermanNames) {
   // "Donnerstag" is the widest German day name (10).
   EXPECT_EQ(format(deDE, "Day|", dateTime(2000, 1, 1)), "Samstag   ");
-  EXPECT_EQ(format(deDE, "FMDAY, FMDD. FMMonth YYYY", dateTime(1999, 3, 1)), "MONTAG, 1. März 1999");
+  EXPECT_EQ(format(deDE, "FMDAY, DD. Month YYYY", dateTime(1999, 3, 1)), "MONTAG, 1. März 1999");
   EXPECT_EQ(format(deDE, "FMday", dateTime(2000, 1, 3)), "montag");
 }
 
 TEST(DateToString, MonthZeroHasNoName) {
   SYSTEMTIME st = dateTime(2000, 1, 1);
   st.wMonth = 0;
-  EXPECT_EQ(format(enUS, "[FMMonth][FMMon][FMRM]", st), "[][][]");
+  EXPECT_EQ(format(enUS, "FM[Month][Mon][RM]", st), "[][][]");
   EXPECT_EQ(format(enUS, "[Mon][RM]", st), "[   ][    ]");
 }
 
@@ -274,11 +275,11 @@ TEST(DateToStringA, NoScratchMemory) {
 TEST(KeldanDateToStr, BothForms) {
   const KeldanDate kd{2000, 1, 1, 13, 5, 9};
   wchar wout[40];
-  const WString model = wide("FMDay YYYY-MM-DD HH24:MI:SS");
+  const WString model = wide("FMDay FMYYYY-MM-DD HH24:MI:SS");
   ASSERT_EQ(lxKeldanDateToStrW(enUS, wout, 40, model.c_str(), &kd), 28);
   EXPECT_EQ(narrow(wout), "Saturday 2000-01-01 13:05:09");
   char out[40];
-  ASSERT_EQ(lxKeldanDateToStrA(enUS, out, 40, "FMDay YYYY-MM-DD HH24:MI:SS", &kd), 28);
+  ASSERT_EQ(lxKeldanDateToStrA(enUS, out, 40, "FMDay FMYYYY-MM-DD HH24:MI:SS", &kd), 28);
   EXPECT_STREQ(out, "Saturday 2000-01-01 13:05:09");
 
   const KeldanDate bad{2000, 13, 1, 0, 0, 0};

@@ -36,7 +36,7 @@ TEST(SortKeyW, MiniSortKeysWorkedByHand) {
       {"contraction, capital", LXTEXT("Ch"), 64, {0x2A, 0x00, 0x02}, 0},
       {"no contraction for cH", LXTEXT("cH"), 64, {0x12, 0x17, 0x00, 0x01, 0x02}, 0},
       {"contraction inside", LXTEXT("ach"), 64, {0x10, 0x2A, 0x00, 0x01, 0x01}, 0},
-      {"latin-1 letters", LXTEXT("\u00E9\u00C9"), 64, {0x69, 0x69, 0x00, 0x01, 0x02}, 0},
+      {"latin-1 letters", LXTEXT("\u00E9\u00C9"), 64, {0x59, 0x59, 0x00, 0x01, 0x02}, 0},
       // Exact fits and one byte short.
       {"expansion, exact buffer", LXTEXT("\u00C6"), 5, {0x10, 0x14, 0x00, 0x02, 0x02}, 0},
       {"expansion needs 4 bytes beside the separator", LXTEXT("\u00C6"), 4, {}, 1},

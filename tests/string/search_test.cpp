@@ -52,11 +52,11 @@ std::vector<LXWCHAR> terminated(std::u16string_view text) {
 TEST(StringSearch, FixtureSortFoldsCaseAndContracts) {
   LoadedSort sort(searchSort(1));
   ASSERT_NE(sort.handle(), nullptr);
-  auto ae = terminated(u"CH");
-  auto ash = terminated(u"\u0109");
+  auto pair = terminated(u"CH");
+  auto single = terminated(u"\u0109");
   auto upper = terminated(u"B");
   auto lower = terminated(u"b");
-  ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, ash.data(), 1, ae.data(), 2), 0);
+  ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, single.data(), 1, pair.data(), 2), 0);
   ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, upper.data(), 1, lower.data(), 1), 0);
 }
 
