@@ -38,7 +38,12 @@ struct ByteWalk {
 // The flags of MultiByteToWideChar or WideCharToMultiByte for `codePage`: `flags` itself, or 0
 // for the code pages that refuse every such flag (UTF-8, UTF-7, GB18030, the ISO-2022 pages and
 // the symbol page), so that the composition flags never make a conversion into them fail.
-win::DWORD conversionFlags(win::UINT codePage, win::DWORD flags);
+win::DWORD conversionFlagsSlow(win::UINT codePage, win::DWORD flags);
+inline win::DWORD conversionFlags(win::UINT codePage, win::DWORD flags) {
+  // The common pages (all below 50000 but the symbol page 42) take the flags as they are.
+  if (codePage > 1 && codePage < 50000 && codePage != 42) return flags;
+  return conversionFlagsSlow(codePage, flags);
+}
 
 // Fills `walk` from GetCPInfo for `codePage`; false (with `walk` cleared, every byte a character
 // by itself) when the code page is unknown.

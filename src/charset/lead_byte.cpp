@@ -20,7 +20,7 @@ int isLeadByte(const CPINFO *info, unsigned char byte) {
   return 0;
 }
 
-DWORD conversionFlags(UINT codePage, DWORD flags) {
+DWORD conversionFlagsSlow(UINT codePage, DWORD flags) {
   if (codePage == CP_ACP) codePage = win::GetACP();
   if (codePage == CP_OEMCP) codePage = win::GetOEMCP();
   switch (codePage) {

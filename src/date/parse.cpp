@@ -46,12 +46,14 @@ Scanned scanNumber(const wchar *s, int left) {
   return {static_cast<long>(v), i};
 }
 
-// Drops the last digits of a number that took more than `most` characters.
-void keepCharacters(Scanned &n, int most) {
-  while (n.used > most) {
-    n.value /= 10;
-    --n.used;
-  }
+// A number that took more than `most` characters loses its last digits: it is the number of its
+// first `most` characters. Reading it again from those alone, rather than dividing, keeps a long
+// run of digits (as in "YYYYMMDD") from saturating first.
+void keepCharacters(Scanned &n, const wchar *s, int most) {
+  if (n.used <= most) return;
+  n = scanNumber(s, most);
+  if (n.used == 0) n = {0, most};
+  n.used = most;
 }
 
 class Parser {
@@ -133,7 +135,7 @@ class Parser {
         return used;
       case Year4: {
         Scanned n = scanNumber(text, len);
-        keepCharacters(n, 4);
+        keepCharacters(n, text, 4);
         if (n.used == 0 || (n.used < 4 && (flags & DM_FILL))) return LXERR_INVALID;
         st_.wYear = static_cast<std::uint16_t>(n.value);
         return n.used;
@@ -161,7 +163,7 @@ class Parser {
       case Second: return two(59, st_.wSecond);
       case DaySeconds: {
         Scanned n = scanNumber(text, len);
-        keepCharacters(n, 5);
+        keepCharacters(n, text, 5);
         if (n.used == 0 || (n.used < 5 && (flags & DM_FILL))) return LXERR_INVALID;
         if (n.value > 86400) {
           if (flags & DM_FILL) return LXERR_INVALID;
@@ -202,21 +204,27 @@ class Parser {
     }
   }
 
-  // The first of `count` names from `first` that begins the text, ignoring case. In fill mode the
-  // element spans the widest name of its kind.
+  // The name of `count` names from `first` that begins the text, ignoring case. When several do,
+  // the longest wins, so that a name that begins another ("\u010derven", "\u010dervenec") cannot
+  // hide it; of names of the same length the first wins. In fill mode the element spans the widest
+  // name of its kind.
   int matchName(LCTYPE first, int count, int width, std::uint16_t flags, const wchar *text, int len,
                 bool months) {
+    int best = -1;
+    int bestLength = 0;
     for (int k = 0; k < count; ++k) {
       LocaleText name;
       if (!name.read(lcid_, first + static_cast<LCTYPE>(k))) continue;
       const int n = name.length();
-      if (n == 0 || n > len) continue;
+      if (n == 0 || n > len || n <= bestLength) continue;
       if (win::CompareStringW(lcid_, NORM_IGNORECASE, name.data(), n, text, n) != CSTR_EQUAL) continue;
-      if (months) st_.wMonth = static_cast<std::uint16_t>(k + 1);
-      else st_.wDayOfWeek = static_cast<std::uint16_t>((k + 1) % 7);
-      return (flags & DM_FILL) ? width : n;
+      best = k;
+      bestLength = n;
     }
-    return LXERR_INVALID;
+    if (best < 0) return LXERR_INVALID;
+    if (months) st_.wMonth = static_cast<std::uint16_t>(best + 1);
+    else st_.wDayOfWeek = static_cast<std::uint16_t>((best + 1) % 7);
+    return (flags & DM_FILL) ? width : bestLength;
   }
 
   // The AM or the PM designator, compared exactly. An empty designator cannot be seen in the

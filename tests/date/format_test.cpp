@@ -31,7 +31,8 @@ std::string format(LCID lcid, const char *model, const SYSTEMTIME &st) {
   std::string text;
   const int r = format(lcid, model, st, 200, &text);
   EXPECT_GE(r, 0) << model;
-  return r < 0 ? "<" + std::to_string(r) + ">" : text;
+  if (r < 0) text = "<refused>";
+  return text;
 }
 
 struct FormatCase {

@@ -215,6 +215,39 @@ TEST(CodePages, RoundTrip) {
   }
 }
 
+// Whole texts convert as their characters do one at a time, whatever runs of plain and accented
+// letters they hold.
+TEST(CodePages, TextAgreesWithItsCharacters) {
+  struct Text {
+    UINT codePage;
+    std::string_view bytes;
+  };
+  const Text texts[] = {
+      {1252, "Plain ASCII words first, then Gr\xFC\xDF" "e aus M\xFCnchen \x80 12,50 \x84quoted\x93 and more plain text."},
+      {1250, "P\xF8\xEDli\x9Ember\x9D ozna\xE8" "en\xFD text, and some ASCII after it to fill a block."},
+      {932, "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67 and ASCII \xB1\xB2\xB3 "
+            "\x82\xA0\x82\xA2\x82\xA4 then more ASCII text after the kana."},
+  };
+  for (const Text &text : texts) {
+    SCOPED_TRACE(text.codePage);
+    CPINFO info;
+    ASSERT_TRUE(win::GetCPInfo(text.codePage, &info));
+    WString each;
+    for (std::size_t i = 0; i < text.bytes.size();) {
+      auto b = static_cast<unsigned char>(text.bytes[i]);
+      std::size_t len = info.MaxCharSize > 1 && ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) ? 2 : 1;
+      each += toWide(text.codePage, text.bytes.substr(i, len));
+      i += len;
+    }
+    WString whole = toWide(text.codePage, text.bytes);
+    EXPECT_EQ(whole, each) << hex(whole);
+    std::string back;
+    for (wchar u : whole) back += toBytes(text.codePage, WView(&u, 1));
+    EXPECT_EQ(toBytes(text.codePage, whole), back);
+    EXPECT_EQ(back, text.bytes);
+  }
+}
+
 TEST(CodePages, SizesAndBuffers) {
   wchar w[8] = {};
   EXPECT_EQ(win::MultiByteToWideChar(1252, 0, "abc", -1, w, 8), 4);  // the NUL is converted and counted

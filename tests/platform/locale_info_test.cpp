@@ -94,6 +94,7 @@ TEST(LocaleInfo, DayAndMonthNames) {
       {enUS, LOCALE_SMONTHNAME12, "December"},
       {enUS, LOCALE_SABBREVMONTHNAME1, "Jan"},
       {enUS, LOCALE_SABBREVMONTHNAME12, "Dec"},
+      {deDE, LOCALE_SABBREVMONTHNAME1, "Jan"},  // the abbreviation standing alone, no period
       {deDE, LOCALE_SDAYNAME1, "Montag"},
       {deDE, LOCALE_SDAYNAME7, "Sonntag"},
       {deDE, LOCALE_SMONTHNAME1 + 2, "M\xC3\xA4rz"},
@@ -116,6 +117,9 @@ TEST(LocaleInfo, AnsiFormUsesTheLocaleCodePage) {
   EXPECT_EQ(infoA(deDE, LOCALE_SMONTHNAME1 + 2), "M\xE4rz");
   EXPECT_EQ(infoA(jaJP, LOCALE_SMONTHNAME1), "1\x8C\x8E");
   EXPECT_EQ(win::GetLocaleInfoA(jaJP, LOCALE_SMONTHNAME1, nullptr, 0), 4);
+  EXPECT_EQ(infoA(0x0419, LOCALE_SMONTHNAME1), "\xFF\xED\xE2\xE0\xF0\xFC");  // январь in 1251
+  // LOCALE_USE_CP_ACP converts through the system's code page instead.
+  EXPECT_EQ(infoA(deDE, LOCALE_SDAYNAME1 | LOCALE_USE_CP_ACP), "Montag");
 }
 
 TEST(LocaleInfo, ThirteenthMonthIsEmptyButValid) {
@@ -152,6 +156,9 @@ TEST(LocaleInfo, SeparatorsAndCurrency) {
   }
   EXPECT_EQ(infoW(enUS, LOCALE_STHOUSAND), ",");
   EXPECT_EQ(infoW(deDE, LOCALE_STHOUSAND), ".");
+  // French groups with a no-break space, which 1252 holds as 0xA0.
+  EXPECT_EQ(infoW(frFR, LOCALE_STHOUSAND), "\xC2\xA0");
+  EXPECT_EQ(infoA(frFR, LOCALE_STHOUSAND), "\xA0");
   EXPECT_EQ(infoW(enUS, LOCALE_SCURRENCY), "$");
   EXPECT_EQ(infoW(deDE, LOCALE_SCURRENCY), "\xE2\x82\xAC");  // €
   EXPECT_EQ(infoA(deDE, LOCALE_SCURRENCY), "\x80");          // € in 1252

@@ -22,14 +22,22 @@ std::uint8_t page0Secondary(unsigned low) {
   return upper ? 0x02 : 0x01;
 }
 
+// A page of width 1 whose weight of low byte L is weight(L).
+template <typename F>
+Page filledPage(std::uint8_t page, F weight) {
+  Page p = makePage(page, 1);
+  for (unsigned low = 0; low < 256; ++low) p.weights[low] = static_cast<std::uint8_t>(weight(low));
+  return p;
+}
+
 std::vector<Page> weightPages() {
   Page page1 = makePage(1, 2);
   page1.pageFlags = 1;
   page1.prefixByte = 0xF0;
   for (unsigned low = 0; low < 256; ++low) page1.weights[low] = static_cast<std::uint8_t>(low);
   page1.weights[256] = 0;
-  Page page2 = makePage(2, [](unsigned low) { return low == 0 ? 0x10 : low == 1 ? 0x00 : low == 4 ? 0x14 : 0x60; });
-  return {makePage(0, page0Primary), page1, page2};
+  Page page2 = filledPage(2, [](unsigned low) { return low == 0 ? 0x10 : low == 1 ? 0x00 : low == 4 ? 0x14 : 0x60; });
+  return {filledPage(0, page0Primary), page1, page2};
 }
 
 }  // namespace
@@ -38,7 +46,7 @@ SortFile plainSort() {
   SortFile s;
   s.sortId = 2;
   s.primary = weightPages();
-  s.secondary = std::vector<Page>{makePage(0, page0Secondary)};
+  s.secondary = std::vector<Page>{filledPage(0, page0Secondary)};
   return s;
 }
 
@@ -78,7 +86,7 @@ SortFile codeUnitSort(std::uint8_t flags) {
   s.sortId = 3;
   s.sortFlags = flags;
   // A secondary table alone changes nothing: keys come from the code units.
-  s.secondary = std::vector<Page>{makePage(0, page0Secondary)};
+  s.secondary = std::vector<Page>{filledPage(0, page0Secondary)};
   return s;
 }
 

@@ -15,6 +15,7 @@
 //   special map: '#' -> 'N' (marker 1: one output only); '&' -> "et"; '-' -> ' '; "oe" -> U+0153.
 #pragma once
 
+#include "scratch.h"
 #include "support/lingfixture.h"
 #include "support/support.h"
 

@@ -282,7 +282,8 @@ void SortMaker::allocatePrimaries() {
 }
 
 std::uint8_t SortMaker::secondaryOf(const Unit &u) const {
-  unsigned s = secondaryRank_.at(u.secondaries);
+  auto ranked = secondaryRank_.find(u.secondaries);
+  unsigned s = ranked == secondaryRank_.end() ? 1 : ranked->second;
   if (auto it = mergeRank_.find(u.primary); it != mergeRank_.end())
     s = static_cast<unsigned>(secondaryRank_.size()) + static_cast<unsigned>(it->second);
   return static_cast<std::uint8_t>(std::min(s, 255u));
@@ -333,7 +334,6 @@ SortData SortMaker::make() {
   for (auto &[u, w] : weighed_)
     for (const Unit &unit : w.units) seqs.insert(unit.secondaries);
   for (auto &[pair, unit] : contractionUnits_) seqs.insert(unit.secondaries);
-  seqs.insert({});
   unsigned rank = 1;
   for (const auto &s : seqs) secondaryRank_[s] = static_cast<std::uint8_t>(std::min(rank++, 255u));
 
@@ -378,7 +378,13 @@ SortData SortMaker::make() {
     sort.primary.push_back(std::move(prim));
     sort.secondary.push_back(std::move(sec));
   }
-  for (auto &[pair, unit] : contractionUnits_) {
+  std::vector<std::pair<std::pair<std::uint16_t, std::uint16_t>, Unit>> contractions(contractionUnits_.begin(),
+                                                                                    contractionUnits_.end());
+  // With more than the list holds, the pairs of two ASCII letters go first.
+  std::stable_sort(contractions.begin(), contractions.end(),
+                   [](auto &a, auto &b) { return (a.first.second < 0x80) > (b.first.second < 0x80); });
+  if (contractions.size() > 255) contractions.resize(255);
+  for (auto &[pair, unit] : contractions) {
     Contraction c;
     c.first = pair.first;
     c.second = pair.second;
@@ -387,7 +393,6 @@ SortData SortMaker::make() {
     sort.contractions.push_back(c);
   }
   if (sort.expansions.size() > 255) sort.expansions.resize(255);
-  if (sort.contractions.size() > 255) sort.contractions.resize(255);
   sort.info[2] = sort.expansions.empty() ? 1 : 2;
   makeMaps(sort);
   return sort;
@@ -471,11 +476,262 @@ bool sameTables(const SortData &a, const SortData &b) {
          maps(a.special) == maps(b.special);
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Word lists for the agreement of the bundled sorts with ICU: samples of the distribution's word
+// lists (or generated words where it has none), written in ICU's order at secondary strength.
+
+struct WordSource {
+  const char *file;    // output: OUTDIR/<file>.txt
+  const char *sort;    // the bundled sort that orders them
+  const char *locale;  // the ICU collator that they are compared with
+  const char *path;    // a word list, one word a line (a hunspell .dic when it ends so); null: generate
+};
+
+const WordSource wordSources[] = {
+    {"generic-en", "GENERIC", "en", "/usr/share/dict/american-english"},
+    {"generic-de", "GENERIC", "de", "/usr/share/dict/ngerman"},
+    {"generic-fr", "GENERIC", "fr", "/usr/share/dict/french"},
+    {"generic-it", "GENERIC", "it", "/usr/share/dict/italian"},
+    {"generic-nl", "GENERIC", "nl", "/usr/share/dict/dutch"},
+    {"generic-pt", "GENERIC", "pt", "/usr/share/dict/portuguese"},
+    {"generic-ca", "GENERIC", "ca", "/usr/share/dict/catalan"},
+    {"cyrillic-ru", "CYRILLIC", "ru", "/usr/share/hunspell/ru_RU.dic"},
+    {"cyrillic-bg", "CYRILLIC", "bg", "/usr/share/dict/bulgarian"},
+    {"greek", "GREEK", "el", "/usr/share/hunspell/el_GR.dic"},
+    {"hebrew", "HEBREW", "he", "/usr/share/hunspell/he_IL.dic"},
+    {"arabic", "ARABIC", "ar", "/usr/share/hunspell/ar.dic"},
+    {"thai", "THAI", "th", "/usr/share/hunspell/th_TH.dic"},
+    {"japanese", "JAPANESE", "ja", nullptr},
+    {"azeri", "AZERI", "az", nullptr},
+    {"croatian", "CROATIAN", "hr", "/usr/share/hunspell/hr_HR.dic"},
+    {"czech", "CZECH", "cs", "/usr/share/hunspell/cs_CZ.dic"},
+    {"danish", "DANISH", "da", "/usr/share/dict/danish"},
+    {"estonian", "ESTONIAN", "et", "/usr/share/hunspell/et_EE.dic"},
+    {"finnish", "FINNISH", "fi", nullptr},
+    {"german-din", "GERMAN_DIN", "de-u-co-phonebk", "/usr/share/dict/ngerman"},
+    {"hungarian", "HUNGARIAN", "hu", "/usr/share/hunspell/hu_HU.dic"},
+    {"icelandic", "ICELANDIC", "is", "/usr/share/hunspell/is_IS.dic"},
+    {"latvian", "LATVIAN", "lv", "/usr/share/hunspell/lv_LV.dic"},
+    {"lithuanian", "LITHUANIAN", "lt", "/usr/share/hunspell/lt_LT.dic"},
+    {"norwegian", "NORWEGIAN", "nb", "/usr/share/dict/bokmaal"},
+    {"polish", "POLISH", "pl", "/usr/share/dict/polish"},
+    {"romanian", "ROMANIAN", "ro", "/usr/share/hunspell/ro_RO.dic"},
+    {"slovak", "SLOVAK", "sk", "/usr/share/hunspell/sk_SK.dic"},
+    {"slovenian", "SLOVENIAN", "sl", "/usr/share/hunspell/sl_SI.dic"},
+    {"spanish", "SPANISH", "es", "/usr/share/dict/spanish"},
+    {"xspanish", "XSPANISH", "es-u-co-trad", "/usr/share/dict/spanish"},
+    {"swedish", "SWEDISH", "sv", "/usr/share/dict/swedish"},
+    {"turkish", "TURKISH", "tr", "/usr/share/hunspell/tr_TR.dic"},
+    {"ukrainian", "UKRAINIAN", "uk", "/usr/share/dict/ukrainian"},
+};
+
+constexpr std::size_t sampleSize = 2000;
+
+std::u16string fromUtf8(const std::string &s) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+  return std::u16string(reinterpret_cast<const char16_t *>(u.getBuffer()), static_cast<std::size_t>(u.length()));
+}
+std::string toUtf8(const std::u16string &s) {
+  std::string out;
+  icu::UnicodeString(reinterpret_cast<const UChar *>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
+  return out;
+}
+
+std::vector<std::u16string> readWords(const WordSource &src) {
+  std::vector<std::u16string> words;
+  std::string text = readFileText(src.path);
+  bool dic = std::string(src.path).ends_with(".dic");
+  std::size_t at = 0;
+  bool first = true;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (dic) {
+      if (first) {  // the count of entries
+        first = false;
+        continue;
+      }
+      line = line.substr(0, line.find_first_of("/\t "));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line[0] == '=') continue;
+    std::u16string w = fromUtf8(line);
+    bool ok = !w.empty() && w.size() <= 40;
+    for (char16_t c : w) ok = ok && (c < 0xD800 || c > 0xDFFF) && c >= 0x20;
+    if (ok) words.push_back(w);
+  }
+  return words;
+}
+
+// Deterministic words from the letters of a language, for languages without a word list.
+std::vector<std::u16string> generateWords(const char *locale) {
+  std::vector<char16_t> letters;
+  if (std::string(locale) == "ja") {
+    for (char16_t c = 0x3042; c <= 0x3093; ++c) letters.push_back(c);  // hiragana
+    for (char16_t c = 0x30A2; c <= 0x30F3; ++c) letters.push_back(c);  // katakana
+    letters.push_back(0x30FC);                                          // the long vowel mark
+  } else {
+    for (auto c : exemplars(locale, ULOCDATA_ES_STANDARD))
+      if (u_islower(c)) letters.push_back(c);
+  }
+  std::vector<std::u16string> words;
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  while (words.size() < sampleSize) {
+    std::u16string w;
+    std::size_t length = 2 + next() % 8;
+    for (std::size_t i = 0; i < length; ++i) w += letters[next() % letters.size()];
+    if (next() % 3 == 0) w[0] = static_cast<char16_t>(u_toupper(w[0]));
+    words.push_back(w);
+  }
+  return words;
+}
+
+// Half of the sample are words with a letter outside ASCII, so that accents are well tried.
+std::vector<std::u16string> sampleWords(std::vector<std::u16string> all) {
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::vector<std::u16string> plain, accented;
+  for (auto &w : all)
+    (std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= 0x80; }) ? accented : plain).push_back(w);
+  std::vector<std::u16string> out;
+  auto take = [&](const std::vector<std::u16string> &from, std::size_t n) {
+    if (from.empty()) return;
+    n = std::min(n, from.size());
+    for (std::size_t i = 0; i < n; ++i) out.push_back(from[i * from.size() / n]);
+  };
+  std::size_t half = sampleSize / 2;
+  take(accented, std::max(half, sampleSize - plain.size()));
+  take(plain, sampleSize - out.size());
+  return out;
+}
+
+UCollator *secondaryCollator(const char *locale) {
+  UErrorCode st = U_ZERO_ERROR;
+  UCollator *coll = ucol_open(locale, &st);
+  check(st, locale);
+  ucol_setStrength(coll, UCOL_SECONDARY);
+  return coll;
+}
+
+int icuCompare(UCollator *coll, const std::u16string &a, const std::u16string &b) {
+  return ucol_strcoll(coll, reinterpret_cast<const UChar *>(a.data()), static_cast<int32_t>(a.size()),
+                      reinterpret_cast<const UChar *>(b.data()), static_cast<int32_t>(b.size()));
+}
+
+int writeWordLists(const fs::path &out) {
+  fs::create_directories(out);
+  for (const WordSource &src : wordSources) {
+    std::vector<std::u16string> words = src.path ? sampleWords(readWords(src)) : generateWords(src.locale);
+    UCollator *coll = secondaryCollator(src.locale);
+    std::stable_sort(words.begin(), words.end(), [&](auto &a, auto &b) { return icuCompare(coll, a, b) < 0; });
+    std::string text = std::string("# ") + src.sort + " " + src.locale + ": " +
+                       (src.path ? std::string("a sample of ") + fs::path(src.path).filename().string()
+                                 : std::string("generated words")) +
+                       ", in ICU's order at secondary strength; '= ' marks a word equal to the one before\n";
+    for (std::size_t i = 0; i < words.size(); ++i)
+      text += (i > 0 && icuCompare(coll, words[i - 1], words[i]) == 0 ? "= " : "") + toUtf8(words[i]) + "\n";
+    ucol_close(coll);
+    writeFileBytes(out / (std::string(src.file) + ".txt"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  return 0;
+}
+
+// The sort key of a word under a sort, built as the library builds it with room enough.
+std::vector<std::uint8_t> sortKey(const SortData &s, const std::u16string &w) {
+  std::vector<std::uint8_t> prim, sec;
+  auto page = [](const std::vector<Page> &v, unsigned p) -> const Page * {
+    for (const Page &x : v)
+      if (x.page == p) return &x;
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < w.size();) {
+    char16_t c = w[i];
+    auto e = std::find_if(s.expansions.begin(), s.expansions.end(), [&](auto &x) { return x.unit == c; });
+    if (e != s.expansions.end()) {
+      prim.insert(prim.end(), e->primary.begin(), e->primary.end());
+      sec.insert(sec.end(), e->secondary.begin(), e->secondary.end());
+      ++i;
+      continue;
+    }
+    if (i + 1 < w.size()) {
+      auto k = std::find_if(s.contractions.begin(), s.contractions.end(),
+                            [&](auto &x) { return x.first == c && x.second == w[i + 1]; });
+      if (k != s.contractions.end()) {
+        prim.push_back(k->primary);
+        sec.push_back(k->secondary);
+        i += 2;
+        continue;
+      }
+    }
+    if (const Page *p = page(s.primary, c >> 8)) {
+      if (p->prefixed()) prim.push_back(p->prefix);
+      for (int b = 0; b < p->width; ++b) prim.push_back(p->weights[(c & 0xFF) + b]);
+      if (const Page *q = page(s.secondary, c >> 8)) sec.push_back(q->weights[c & 0xFF]);
+    } else {
+      prim.push_back(static_cast<std::uint8_t>(c >> 8));
+      prim.push_back(static_cast<std::uint8_t>(c));
+    }
+    ++i;
+  }
+  if (!sec.empty()) {
+    prim.push_back(0);
+    prim.insert(prim.end(), sec.begin(), sec.end());
+  }
+  return prim;
+}
+
+// Prints, for each word list, how many adjacent pairs of ICU's order the bundled sort orders alike
+// (the sort keys compared), and the first pairs that it orders otherwise.
+int printAgreement(const fs::path &data, const fs::path &wordDir, bool verbose) {
+  std::map<std::string, SortData> sorts;
+  for (const auto &entry : fs::directory_iterator(data / "sorts")) {
+    SortData s = parseSort(readFileText(entry.path()), entry.path().string());
+    checkSort(s);
+    sorts[s.name] = s;
+  }
+  for (const WordSource &src : wordSources) {
+    std::string text = readFileText(wordDir / (std::string(src.file) + ".txt"));
+    std::vector<std::pair<std::u16string, bool>> words;  // word, equal to the one before
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (line.empty() || line[0] == '#') continue;
+      bool equal = line.rfind("= ", 0) == 0;
+      words.push_back({fromUtf8(equal ? line.substr(2) : line), equal});
+    }
+    const SortData &s = sorts.at(src.sort);
+    std::size_t agree = 0, shown = 0;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      auto a = sortKey(s, words[i - 1].first), b = sortKey(s, words[i].first);
+      int c = a < b ? -1 : a > b ? 1 : 0;
+      if (c == (words[i].second ? 0 : -1)) {
+        ++agree;
+      } else if (verbose && shown++ < 12) {
+        std::fprintf(stderr, "   %s | %s\n", toUtf8(words[i - 1].first).c_str(), toUtf8(words[i].first).c_str());
+      }
+    }
+    std::fprintf(stderr, "%-12s %-16s %6.2f%% of %zu pairs\n", src.sort, src.file, 100.0 * agree / (words.size() - 1),
+                 words.size() - 1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::string(argv[1]) == "--words") return writeWordLists(argv[2]);
+  if (argc >= 4 && std::string(argv[1]) == "--agree") return printAgreement(argv[2], argv[3], argc > 4);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: lxcldr OUTDIR\n");
+    std::fprintf(stderr, "usage: lxcldr OUTDIR | lxcldr --words OUTDIR | lxcldr --agree DATADIR WORDDIR [-v]\n");
     return 2;
   }
   fs::path out = argv[1];
@@ -513,6 +769,8 @@ int main(int argc, char **argv) {
       UErrorCode st = U_ZERO_ERROR;
       int32_t n = uloc_getLocaleForLCID(key, locale, sizeof locale, &st);
       if (U_FAILURE(st) || n <= 0 || st == U_USING_DEFAULT_WARNING) continue;
+      // Only the language ids that name their locale themselves, not the ones that fall back.
+      if ((uloc_getLCID(locale) & 0xFFFF) != key) continue;
       char language[ULOC_LANG_CAPACITY], likely[ULOC_FULLNAME_CAPACITY], script[ULOC_SCRIPT_CAPACITY];
       uloc_getLanguage(locale, language, sizeof language, &st);
       uloc_addLikelySubtags(locale, likely, sizeof likely, &st);

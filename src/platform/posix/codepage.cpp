@@ -8,8 +8,13 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace talvex::win {
 
@@ -202,6 +207,56 @@ bool putDecomposed(char16_t unit, Output<WCHAR> &out) {
   return true;
 }
 
+// Blocks of 16 bytes in which every byte stands for the unit of the same value, as plain text in
+// the Latin range mostly does, are widened without look-ups. Returns how many bytes were done.
+int widenUnchanged(const codepage::Table &t, const BYTE *src, int n, WCHAR *dest) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(static_cast<char>(t.changedFrom));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(t.changedTo - t.changedFrom));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    __m128i offset = _mm_sub_epi8(bytes, low);
+    __m128i changed = _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset);
+    if (_mm_movemask_epi8(changed) != 0) {
+      for (int k = 0; k < 16; ++k) dest[i + k] = t.toUnicode[src[i + k]];
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#else
+  (void)t, (void)src, (void)n, (void)dest;
+#endif
+  return i;
+}
+
+// The same the other way: blocks of 16 units below U+0100 that the page writes as the byte of the
+// same value are narrowed without look-ups. Returns how many units (= bytes) were done.
+int narrowUnchanged(const codepage::Table &t, const WCHAR *src, int n, char *dest) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(static_cast<char>(t.changedFrom));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(t.changedTo - t.changedFrom));
+  const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 8));
+    __m128i high = _mm_and_si128(_mm_or_si128(a, b), highBytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) != 0xFFFF) break;
+    __m128i bytes = _mm_packus_epi16(a, b);
+    __m128i offset = _mm_sub_epi8(bytes, low);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), bytes);
+  }
+#else
+  (void)t, (void)src, (void)n, (void)dest;
+#endif
+  return i;
+}
+
 // Returns 1 when done, 0 when the output is full, -1 for invalid input under MB_ERR_INVALID_CHARS.
 int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, Output<WCHAR> &out) {
   const bool strict = flags & MB_ERR_INVALID_CHARS;
@@ -213,7 +268,8 @@ int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, O
       return 1;
     }
     int fits = n <= out.capacity ? n : out.capacity;
-    for (int i = 0; i < fits; ++i) out.dest[i] = t.toUnicode[src[i]];
+    int i = widenUnchanged(t, src, fits, out.dest);
+    for (; i < fits; ++i) out.dest[i] = t.toUnicode[src[i]];
     out.count = fits;
     if (fits < n) {
       out.full = true;
@@ -222,22 +278,24 @@ int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, O
     return 1;
   }
   if (!strict && !composite && (out.capacity == 0 || out.capacity >= n)) {
-    // Never more units than bytes, so the buffer cannot fill up: one look-up per character.
+    // Never more units than bytes, so the buffer cannot fill up: one look-up per character,
+    // without branches (every byte has a trail table, the one of a non-lead byte unused).
     int count = 0;
-    if (out.capacity == 0) {
-      for (int i = 0; i < n; ++count) i += t.lead[src[i]] && i + 1 < n && src[i + 1] != 0 ? 2 : 1;
-    } else {
-      WCHAR *d = out.dest;
-      for (int i = 0; i < n; ++count) {
-        BYTE b = src[i];
-        if (t.lead[b] && i + 1 < n && src[i + 1] != 0) {
-          d[count] = t.trail[b][src[i + 1]];
-          i += 2;
-        } else {
-          d[count] = t.toUnicode[b];
-          i += 1;
-        }
+    int i = 0;
+    WCHAR *d = out.capacity == 0 ? nullptr : out.dest;
+    for (; i + 1 < n; ++count) {
+      BYTE b = src[i], next = src[i + 1];
+      if (t.lead[b] && next != 0) {
+        if (d != nullptr) d[count] = t.trail[b][next];
+        i += 2;
+      } else {
+        if (d != nullptr) d[count] = t.toUnicode[b];
+        i += 1;
       }
+    }
+    if (i < n) {
+      if (d != nullptr) d[count] = t.toUnicode[src[i]];
+      ++count;
     }
     out.count = count;
     return 1;
@@ -288,13 +346,10 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
   const bool noBestFit = flags & WC_NO_BEST_FIT_CHARS;
   const bool compose = flags & WC_COMPOSITECHECK;
   const bool pageDefault = fallback.length == 1 && fallback.bytes[0] == t.defaultChar;
-  if (!noBestFit && pageDefault && usedDefault == nullptr &&
-      (out.capacity == 0 || out.capacity >= static_cast<long long>(n) * t.maxCharSize)) {
-    // Units that do not map hold the page's default character already, and the buffer holds the
-    // longest result: one look-up per character.
-    char *d = out.capacity == 0 ? nullptr : out.dest;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
+  if (!noBestFit && pageDefault && usedDefault == nullptr) {
+    // Units that do not map hold the page's default character already: one look-up per
+    // character.
+    auto next = [&](int &i) {
       char16_t unit = src[i];
       if (compose && i + 1 < n && src[i + 1] >= 0x0300) {
         if (char16_t composed = composeForPage(t, unit, src[i + 1])) {
@@ -302,17 +357,45 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
           ++i;
         }
       }
-      std::uint16_t bytes = t.fromUnicode[unit];
-      if (d == nullptr) {
-        count += bytes > 0xFF ? 2 : 1;
-      } else if (bytes > 0xFF) {
-        d[count++] = static_cast<char>(bytes >> 8);
-        d[count++] = static_cast<char>(bytes);
+      ++i;
+      return t.fromUnicode[unit];
+    };
+    int i = 0;
+    int count = 0;
+    if (out.capacity == 0) {
+      while (i < n) count += next(i) > 0xFF ? 2 : 1;
+      out.count = count;
+      return 1;
+    }
+    char *d = out.dest;
+    if (t.maxCharSize == 1) {
+      // Without composition a unit is a byte, so the blocks line up with the output.
+      if (!compose) i = count = narrowUnchanged(t, src, n < out.capacity ? n : out.capacity, d);
+    } else {
+      // Both bytes are stored always, the second as 0 after a one-byte character; the next
+      // character overwrites it, and the last one is written exactly below.
+      auto store = [&](std::uint16_t bytes) {
+        if constexpr (std::endian::native == std::endian::little) {
+          std::memcpy(d + count, &bytes, 2);  // one store of both bytes, in memory order
+        } else {
+          d[count] = static_cast<char>(bytes);
+          d[count + 1] = static_cast<char>(bytes >> 8);
+        }
+        count += 1 + (bytes > 0xFF);
+      };
+      if (compose) {
+        while (i + 2 < n && count + 2 <= out.capacity) store(next(i));
       } else {
-        d[count++] = static_cast<char>(bytes);
+        for (; i + 2 < n && count + 2 <= out.capacity; ++i) store(t.fromUnicode[src[i]]);
       }
     }
     out.count = count;
+    while (i < n) {
+      std::uint16_t bytes = next(i);
+      bool ok = bytes > 0xFF ? out.put2(static_cast<char>(bytes), static_cast<char>(bytes >> 8))
+                             : out.put(static_cast<char>(bytes));
+      if (!ok) return 0;
+    }
     return 1;
   }
   bool used = false;
@@ -333,7 +416,7 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
                : out.put(static_cast<char>(fallback.bytes[0]));
     } else {
       std::uint16_t bytes = t.fromUnicode[unit];
-      ok = bytes > 0xFF ? out.put2(static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF))
+      ok = bytes > 0xFF ? out.put2(static_cast<char>(bytes), static_cast<char>(bytes >> 8))
                         : out.put(static_cast<char>(bytes));
     }
     if (!ok) return 0;

@@ -143,7 +143,7 @@ long decode(UConverter *conv, const BYTE *bytes, int count) {
   return out[0];
 }
 
-// The bytes of one UCS-2 unit (with fallbacks), as byte or lead << 8 | trail, or -1.
+// The bytes of one UCS-2 unit (with fallbacks), as byte or lead | trail << 8, or -1.
 long encode(UConverter *conv, char16_t unit) {
   ucnv_reset(conv);
   UErrorCode error = U_ZERO_ERROR;
@@ -154,17 +154,21 @@ long encode(UConverter *conv, char16_t unit) {
   if (U_FAILURE(error)) return -1;
   const auto *b = reinterpret_cast<const BYTE *>(out);
   if (target == out + 1) return b[0];
-  if (target == out + 2) return b[0] << 8 | b[1];
+  if (target == out + 2) return b[0] | b[1] << 8;
   return -1;
 }
 
 bool roundTrips(const Table &t, char16_t unit, std::uint16_t bytes) {
   if (bytes > 0xFF) {
-    BYTE lead = static_cast<BYTE>(bytes >> 8), trail = static_cast<BYTE>(bytes);
+    BYTE lead = static_cast<BYTE>(bytes), trail = static_cast<BYTE>(bytes >> 8);
     return t.lead[lead] && t.validTrail[lead]->has(trail) && t.trail[lead][trail] == unit;
   }
   return !t.lead[bytes] && t.validByte.has(bytes) && t.toUnicode[bytes] == unit;
 }
+
+// The trail table of a byte that is no lead byte, so that look-ups need no test first.
+constexpr char16_t noTrailUnits[256] = {};
+constexpr BitSet<256> noValidTrail = {};
 
 // Bytes to UCS-2: each byte alone, then every pair after a lead byte.
 bool buildToUnicode(UConverter *conv, const PageInfo &info, OwnedTable &t) {
@@ -178,6 +182,8 @@ bool buildToUnicode(UConverter *conv, const PageInfo &info, OwnedTable &t) {
   std::size_t next = 0;
   for (int b = 0; b < 256; ++b) {
     t.toUnicode[b] = info.defaultUnicode;
+    t.trail[b] = noTrailUnits;
+    t.validTrail[b] = &noValidTrail;
     if (t.lead[b]) {
       char16_t *units = &t.trailUnits[next * 256];
       BitSet<256> &valid = t.trailValid[next++];
@@ -306,6 +312,15 @@ std::unique_ptr<OwnedTable> build(const PageInfo &info) {
   t->maxCharSize = info.leadByte[0] ? 2 : 1;
   if (!buildToUnicode(conv.get(), info, *t)) return nullptr;
   buildFromUnicode(conv.get(), info, *t);
+  int from = -1, to = -1;
+  for (int b = 0; b < 256; ++b) {
+    if (t->toUnicode[b] == b && t->validByte.has(b) && !t->lead[b] && t->fromUnicode[b] == b) continue;
+    if (from < 0) from = b;
+    to = b;
+  }
+  if (from < 0) from = to = 0xFF;  // nothing changes: 0xFF alone costs nothing
+  t->changedFrom = static_cast<BYTE>(from);
+  t->changedTo = static_cast<BYTE>(to);
   return t;
 }
 

@@ -24,12 +24,19 @@ struct Table {
   BYTE leadByte[MAX_LEADBYTES];        // lead-byte ranges as GetCPInfo reports them
   char16_t defaultUnicode;             // what bytes that spell no character become
   std::uint16_t defaultChar;           // the page's own replacement character ('?')
+  // Single-byte pages: every byte outside changedFrom..changedTo decodes to the unit of the same
+  // value, and that unit encodes back to it.
+  BYTE changedFrom, changedTo;
   bool lead[256];                      // the byte starts a two-byte character
   char16_t toUnicode[256];             // each byte alone; a lead byte alone gives defaultUnicode
   BitSet<256> validByte;               // bytes that spell a character by themselves
-  const char16_t *trail[256];          // per lead byte: the character of each trail byte
-  const BitSet<256> *validTrail[256];  // per lead byte: trail bytes that complete a character
-  // Per UCS-2 unit: the byte, or lead << 8 | trail; defaultChar where nothing maps. Exact mappings
+  // Per lead byte: the character of each trail byte, and the trail bytes that complete one. Other
+  // bytes have tables too, of no use but safe to read.
+  const char16_t *trail[256];
+  const BitSet<256> *validTrail[256];
+  // Per UCS-2 unit: the byte, or lead | trail << 8 (the bytes in memory order on a little-endian
+  // machine; a trail byte is never 0, so a value above 0xFF is two bytes); defaultChar where
+  // nothing maps. Exact mappings
   // come back unchanged through toUnicode; the others are best-fit replacements.
   std::uint16_t fromUnicode[65536];
   BitSet<65536> mapped;  // units that map (exactly or best fit), so that no default char is used

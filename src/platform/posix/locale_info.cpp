@@ -28,8 +28,7 @@ Lookup lookUp(LCID lcid, LCTYPE type) {
     return result;
   }
   result.slot = posix::slotOf(type & ~typeFlags);
-  // A few public types share their number with a slot kept for the date formatter only.
-  if (result.slot < 0 || result.slot >= posix::slotGenitiveMonth1) {
+  if (result.slot < 0) {
     result.error = ERROR_INVALID_FLAGS;
     return result;
   }

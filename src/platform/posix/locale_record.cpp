@@ -251,15 +251,30 @@ void translatePattern(Builder &b, int slot, const UChar *p, int n) {
   }
 }
 
-// The first separator of a Windows picture: the unquoted text after its first element.
-void separatorOf(Builder &b, int slot, int pictureSlot) {
+// The separator of a Windows picture: the text after its first element made of one of `letters`
+// ("dMy" for dates, "hH" for times), up to the next element.
+void separatorOf(Builder &b, int slot, int pictureSlot, std::u16string_view letters) {
   std::u16string_view picture = b.get(pictureSlot);
   UChar sep[8];
   int n = 0;
   std::size_t i = 0;
+  while (i < picture.size() && letters.find(picture[i]) == std::u16string_view::npos) {
+    if (picture[i] == u'\'') {  // skip a quoted literal
+      for (++i; i < picture.size() && picture[i] != u'\''; ++i) {
+      }
+    }
+    ++i;
+  }
   while (i < picture.size() && isPatternLetter(picture[i])) ++i;
-  while (i < picture.size() && !isPatternLetter(picture[i]) && picture[i] != u'\'' && n < 8)
-    sep[n++] = picture[i++];
+  bool quoted = false;
+  for (; i < picture.size() && n < 8; ++i) {
+    if (picture[i] == u'\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && isPatternLetter(picture[i])) break;
+    sep[n++] = picture[i];
+  }
   b.set(slot, sep, n);
 }
 
@@ -321,12 +336,13 @@ bool dateSymbols(Builder &b, const char *locale) {
   for (int i = 0; i < 12; ++i) {
     ok = ok && symbol(b, slotGenitiveMonth1 + i, format, UDAT_MONTHS, i);
     ok = ok && symbol(b, slotSMonthName1 + i, format, UDAT_STANDALONE_MONTHS, i);
+    // Both forms alike but for case: the formatting form serves both ("janvier", "Januar").
     if (ok && caselessEqual(b.get(slotSMonthName1 + i), b.get(slotGenitiveMonth1 + i))) {
-      std::u16string_view format = b.get(slotGenitiveMonth1 + i);
       b.offset[slotSMonthName1 + i] = b.offset[slotGenitiveMonth1 + i];
-      b.length[slotSMonthName1 + i] = static_cast<std::uint16_t>(format.size());
+      b.length[slotSMonthName1 + i] = b.length[slotGenitiveMonth1 + i];
     }
-    ok = ok && symbol(b, slotSAbbrevMonthName1 + i, format, UDAT_SHORT_MONTHS, i);
+    // Abbreviations stand alone too ("Jan", where the formatting form is "Jan.").
+    ok = ok && symbol(b, slotSAbbrevMonthName1 + i, format, UDAT_STANDALONE_SHORT_MONTHS, i);
   }
   b.begin(slotSMonthName1 + 12);
   b.begin(slotSAbbrevMonthName1 + 12);
@@ -343,8 +359,14 @@ bool numberSymbol(Builder &b, int slot, const UNumberFormat *format, UNumberForm
   int n = unum_getSymbol(format, which, text, 64, &status);
   if (U_FAILURE(status) || n >= 64) return false;
   b.begin(slot);
-  for (int i = 0; i < n; ++i)
-    if (!isDirectionMark(text[i]) || which == UNUM_CURRENCY_SYMBOL) b.append(slot, text[i]);
+  for (int i = 0; i < n; ++i) {
+    UChar c = text[i];
+    if (isDirectionMark(c) && which != UNUM_CURRENCY_SYMBOL) continue;
+    // A narrow no-break space separates groups as the no-break space does, which the Western
+    // ANSI code pages can hold.
+    if (c == 0x202F && which == UNUM_GROUPING_SEPARATOR_SYMBOL) c = 0x00A0;
+    b.append(slot, c);
+  }
   return true;
 }
 
@@ -448,8 +470,8 @@ bool build(Builder &b, const LocaleEntry &entry) {
             datePattern(b, slotSTimeFormat, UDAT_NONE, UDAT_MEDIUM, gregorian) &&
             skeletonPattern(b, slotSYearMonth, u"yMMMM", gregorian);
   if (!ok || b.overflow) return false;
-  separatorOf(b, slotSDate, slotSShortDate);
-  separatorOf(b, slotSTime, slotSTimeFormat);
+  separatorOf(b, slotSDate, slotSShortDate, u"dMy");
+  separatorOf(b, slotSTime, slotSTimeFormat, u"hH");
   return !b.overflow;
 }
 

@@ -6,6 +6,7 @@
 #include <unicode/ures.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -302,6 +303,16 @@ LCID lcidForPosixLocale(const char *name) {
   if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
     lcid = uloc_getLCID(likely);
     if (specific(lcid)) return lcid;
+    // ICU's LCID map knows most locales without their script: "de_DE" for "de_Latn_DE".
+    char language[16];
+    char region[8];
+    uloc_getLanguage(likely, language, sizeof language, &status);
+    uloc_getCountry(likely, region, sizeof region, &status);
+    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+      std::snprintf(likely, sizeof likely, "%s_%s", language, region);
+      lcid = uloc_getLCID(likely);
+      if (specific(lcid)) return lcid;
+    }
   }
   return fallback;
 }

@@ -1,0 +1,197 @@
+// compare_test.cpp: linguistic comparison under the hand-made sorts, results worked out by hand
+// from the weights (a primary or secondary difference is the difference of the two bytes).
+#include "sort/sort_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace talvex::test {
+namespace {
+
+struct CompareCase {
+  const char *name;
+  int flags;
+  WView s1;
+  int len1;  // -1: the buffer holds s1 and a NUL, and nothing more
+  WView s2;
+  int len2;
+  int want;
+};
+
+// Runs each case on buffers of exactly the units the lengths allow (plus the NUL for -1), so that
+// a read beyond a string is seen by the sanitizers.
+void runCases(LXHANDLE h, const CompareCase *begin, const CompareCase *end) {
+  for (const CompareCase *c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    WString t1(c->s1);
+    WString t2(c->s2);
+    if (c->len1 == -1) t1.push_back(0);
+    if (c->len2 == -1) t2.push_back(0);
+    std::vector<wchar> b1 = exact(t1);
+    std::vector<wchar> b2 = exact(t2);
+    EXPECT_EQ(lxCompareStringW(h, c->flags, b1.data(), c->len1, b2.data(), c->len2), c->want);
+  }
+}
+
+constexpr int P = LXCMP_PASTNULS;
+constexpr int I = LXCMP_IGNORECASE;
+
+TEST(CompareW, CaseExactWorkedByHand) {
+  LoadedSort sort(miniSort());
+  const CompareCase cases[] = {
+      {"equal", 0, LXTEXT("ab"), -1, LXTEXT("ab"), -1, 0},
+      {"equal, explicit lengths", 0, LXTEXT("ab"), 2, LXTEXT("ab"), 2, 0},
+      {"secondary difference", 0, LXTEXT("ab"), -1, LXTEXT("Ab"), -1, -1},
+      {"secondary difference, other way", 0, LXTEXT("Ab"), -1, LXTEXT("ab"), -1, 1},
+      {"first secondary difference is kept", 0, LXTEXT("aB"), -1, LXTEXT("Ab"), -1, -1},
+      {"primary decides over an earlier secondary difference", 0, LXTEXT("Ab"), -1, LXTEXT("az"), -1, 0x11 - 0x29},
+      {"prefix sorts first", 0, LXTEXT("a"), -1, LXTEXT("ab"), -1, -1},
+      {"prefix as string 2", 0, LXTEXT("ab"), -1, LXTEXT("a"), -1, 1},
+      {"prefix before the secondary difference", 0, LXTEXT("A"), -1, LXTEXT("ab"), -1, -1},
+      {"prefix before the secondary difference, string 2", 0, LXTEXT("ab"), 2, LXTEXT("A"), 1, 1},
+      {"expansion against its two letters", 0, LXTEXT("\u00C6"), -1, LXTEXT("AE"), -1, 0},
+      {"expansion, secondary difference in its second half", 0, LXTEXT("\u00C6"), -1, LXTEXT("Ae"), -1, 0x02 - 0x01},
+      {"expansion, length used up first", 0, LXTEXT("\u00C6"), 1, LXTEXT("AE"), 2, -1},
+      {"sharp s against ss", 0, LXTEXT("\u00DF"), -1, LXTEXT("ss"), -1, 0x05 - 0x01},
+      {"contraction sorts after z", 0, LXTEXT("ch"), -1, LXTEXT("cz"), -1, 0x2A - 0x12},
+      {"contraction against its first letter", 0, LXTEXT("ch"), -1, LXTEXT("c"), -1, 0x2A - 0x12},
+      {"pair cut by the length is no contraction", 0, LXTEXT("ch"), 1, LXTEXT("c"), 1, 0},
+      {"page without secondary weights", 0, LXTEXT("\u0101a"), -1, LXTEXT("\u0101A"), -1, -1},
+      {"prefixed page against a letter", 0, LXTEXT("\u0101"), -1, LXTEXT("z"), -1, 0xF0 - 0x29},
+      {"page missing from the table: code unit bytes", 0, LXTEXT("\u4E00"), -1, LXTEXT("\u4E01"), -1, -1},
+      {"missing page against a letter", 0, LXTEXT("a"), -1, LXTEXT("\u4E00"), -1, 0x10 - 0x4E},
+      {"widths 2 and 1 against each other", 0, LXTEXT("\u0101"), -1, LXTEXT("\u00F0"), -1, 0xF0 - 0x60},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
+// No comparison reads beyond a given length, or beyond the NUL of a string of length -1; an empty
+// string is a prefix of any other.
+TEST(CompareW, LengthsAndNuls) {
+  LoadedSort sort(miniSort());
+  const CompareCase cases[] = {
+      {"empty against text", 0, LXTEXT(""), 0, LXTEXT("a"), 1, -1},
+      {"text against empty", 0, LXTEXT("a"), 1, LXTEXT(""), 0, 1},
+      {"both empty", 0, LXTEXT(""), 0, LXTEXT(""), 0, 0},
+      {"empty, terminated", 0, LXTEXT(""), -1, LXTEXT("a"), -1, -1},
+      {"empty against empty, terminated", 0, LXTEXT(""), -1, LXTEXT(""), -1, 0},
+      {"negative length is empty", 0, LXTEXT(""), -5, LXTEXT("a"), 1, -1},
+      {"NULs at the same place end the comparison", 0, WView(LXTEXT("a\0b"), 3), 3, WView(LXTEXT("a\0z"), 3), 3, 0},
+      {"the secondary difference so far", 0, WView(LXTEXT("A\0b"), 3), 3, WView(LXTEXT("a\0z"), 3), 3, 1},
+      {"past the NULs", P, WView(LXTEXT("a\0b"), 3), 3, WView(LXTEXT("a\0z"), 3), 3, 0x11 - 0x29},
+      {"past the NULs, both end there", P, WView(LXTEXT("a\0"), 2), 2, WView(LXTEXT("a\0"), 2), 2, 0},
+      {"past the NULs, one ends there", P, WView(LXTEXT("a\0"), 2), 2, WView(LXTEXT("a\0b"), 3), 3, -1},
+      {"past the NULs, the other ends there", P, WView(LXTEXT("a\0b"), 3), 3, WView(LXTEXT("a\0"), 2), 2, 1},
+      {"a length of -1 clears the flag", P, LXTEXT("a"), -1, WView(LXTEXT("a\0z"), 3), 3, 0},
+      {"NUL against a letter", P, WView(LXTEXT("a\0"), 2), 2, LXTEXT("ab"), 2, -1},
+      {"a NUL ends string 2 while string 1 is inside an expansion", 0, LXTEXT("\u00C6"), -1, LXTEXT("a"), -1, 1},
+      {"a NUL ends string 1 while string 2 is inside an expansion", 0, LXTEXT("a"), -1, LXTEXT("\u00C6"), -1, -1},
+      {"terminated against counted", 0, LXTEXT("ab"), -1, LXTEXT("ab"), 2, 1},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
+TEST(CompareW, IgnoreCaseWorkedByHand) {
+  LoadedSort sort(miniSort());
+  const CompareCase cases[] = {
+      {"map and Windows both lower-case", I, LXTEXT("ABC"), -1, LXTEXT("abc"), -1, 0},
+      {"still ordered", I, LXTEXT("ABC"), -1, LXTEXT("abd"), -1, 0x12 - 0x13},
+      {"counted lengths", I, LXTEXT("ABC"), 3, LXTEXT("abc"), 3, 0},
+      {"prefix", I, LXTEXT("Ab"), -1, LXTEXT("aBc"), -1, -1},
+      {"pair map: IJ is one code unit", I, LXTEXT("IJs"), -1, LXTEXT("\u0133s"), -1, 0},
+      {"one-to-two map", I, LXTEXT("\u00C4b"), -1, LXTEXT("aeb"), -1, 0},
+      {"lower-cased expansion against its letters", I, LXTEXT("\u00C6B"), -1, LXTEXT("aeb"), -1, 0},
+      {"contraction after lower-casing", I, LXTEXT("CH"), -1, LXTEXT("cz"), -1, 0x2A - 0x12},
+      {"empty against text", I, LXTEXT(""), 0, LXTEXT("a"), 1, -1},
+      {"text against empty", I, LXTEXT("a"), 1, LXTEXT(""), 0, 1},
+      {"NULs end the comparison", I, WView(LXTEXT("A\0b"), 3), 3, WView(LXTEXT("a\0c"), 3), 3, 0},
+      {"past the NULs", I | P, WView(LXTEXT("A\0b"), 3), 3, WView(LXTEXT("a\0C"), 3), 3, 0x11 - 0x12},
+      {"past the NULs, equal", I | P, WView(LXTEXT("A\0b"), 3), 3, WView(LXTEXT("a\0B"), 3), 3, 0},
+      {"past the NULs, both end there", I | P, WView(LXTEXT("A\0"), 2), 2, WView(LXTEXT("a\0"), 2), 2, 0},
+      {"past the NULs, one ends there", I | P, WView(LXTEXT("A\0"), 2), 2, WView(LXTEXT("a\0b"), 3), 3, -1},
+      // String 2's buffer holds only its NUL while string 1 is inside an expansion: string 2 has
+      // ended, and nothing behind its NUL is read.
+      {"a buffered NUL is not topped up", I, LXTEXT("\u00C6"), -1, LXTEXT("a"), -1, 1},
+      {"a buffered NUL is not topped up, string 1", I, LXTEXT("a"), -1, LXTEXT("\u00C6"), -1, -1},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
+TEST(CompareW, NullHandleIsInvalid) {
+  EXPECT_EQ(lxCompareStringW(nullptr, 0, LXTEXT("a"), -1, LXTEXT("a"), -1), LXERR_INVALID);
+}
+
+struct AnsiCompareCase {
+  const char *name;
+  int flags;
+  std::string s1;
+  int len1;
+  std::string s2;
+  int len2;
+  int want;
+};
+
+TEST(CompareA, ConvertsAndComparesLikeTheWideForm) {
+  LoadedSort western(miniSort(), 0x0409);
+  LoadedSort japanese(miniSort(), 0x0411);
+  const AnsiCompareCase cases[] = {
+      {"equal", 0, "ab", -1, "ab", -1, 0},
+      {"secondary", 0, "Ab", -1, "ab", -1, 1},
+      {"prefix", 0, "ab", -1, "abc", -1, -1},
+      {"expansion", 0, "\xC6", -1, "AE", -1, 0},
+      {"ignore case", I, "ABC", -1, "abc", -1, 0},
+      {"empty against text", 0, "", 0, "abc", 3, -1},
+      {"text against empty", 0, "abc", 3, "", 0, 1},
+      {"both empty", 0, "", 0, "", 0, 0},
+      {"NUL ends the strings", 0, std::string("a\0b", 3), 3, std::string("a\0z", 3), 3, 0},
+      {"past the NULs", P, std::string("a\0b", 3), 3, std::string("a\0z", 3), 3, 0x11 - 0x29},
+  };
+  for (const AnsiCompareCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> b1(c.s1.begin(), c.s1.end());
+    std::vector<char> b2(c.s2.begin(), c.s2.end());
+    if (c.len1 == -1) b1.push_back(0);
+    if (c.len2 == -1) b2.push_back(0);
+    EXPECT_EQ(lxCompareStringA(western.handle(), c.flags, b1.data(), c.len1, b2.data(), c.len2), c.want);
+  }
+  // Double-byte text of code page 932: U+65E5 U+672C against U+65E5 U+8A9E, by code unit bytes.
+  EXPECT_EQ(lxCompareStringA(japanese.handle(), 0, "\x93\xFA\x96\x7B", -1, "\x93\xFA\x8C\xEA", -1), 0x67 - 0x8A);
+}
+
+TEST(CompareA, WithoutScratchMemoryComparesBytes) {
+  LoadedSort sort(miniSort());
+  // Linguistically "B" sorts after "a" (11 against 10); as bytes 'B' (42) comes before 'a' (61).
+  ASSERT_EQ(lxCompareStringA(sort.handle(), 0, "B", -1, "a", -1), 1);
+  faults::failAllocationsAfter(0);
+  int r = lxCompareStringA(sort.handle(), 0, "B", -1, "a", -1);
+  faults::failAllocationsAfter(-1);
+  EXPECT_EQ(r, -1);
+}
+
+// Sort keys and comparison use the same weights; these pairs show where the comparison's rules make
+// the two disagree. The comparison keeps the secondary bytes of only the character weighed last: a
+// character without secondary weights, weighed while the other string still has secondary bytes
+// left, makes those bytes drop out of the comparison but not out of the key. And a primary byte 0
+// can meet the key's separator where the comparison has already seen one string end.
+TEST(CompareW, PairsWhereKeysAndComparisonDisagree) {
+  LoadedSort sort(miniSort());
+  struct Pair {
+    const char *why;
+    WView s1, s2;
+    int compare, keys;
+  };
+  const Pair pairs[] = {
+      {"a's secondary byte drops out when U+0200, which has none, is weighed", LXTEXT("a\u0200"),
+       LXTEXT("\u0200A"), 0, -1},
+      {"the second secondary byte of the expansion is never compared", LXTEXT("\u00C6"), LXTEXT("A\u0204"), 0, 1},
+      {"U+0201 weighs 00, which the key compares with the separator", LXTEXT("a"), LXTEXT("a\u0201"), -1, 1},
+  };
+  for (const Pair &p : pairs) {
+    SCOPED_TRACE(p.why);
+    // The views come from literals, so each is followed by its NUL.
+    EXPECT_EQ(lxCompareStringW(sort.handle(), 0, p.s1.data(), -1, p.s2.data(), -1), p.compare);
+    EXPECT_EQ(keyOrder(fullKey(sort.handle(), p.s1), fullKey(sort.handle(), p.s2)), p.keys);
+  }
+}
+
+}  // namespace
+}  // namespace talvex::test
