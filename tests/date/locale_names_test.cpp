@@ -1,0 +1,181 @@
+// Name widths, the year position under the first-week rules, and names cased by a sort.
+#include "date/iso_week.h"
+#include "date/locale_names.h"
+#include "date_support.h"
+#include "support/lingfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace talvex {
+namespace {
+
+using namespace test;
+
+TEST(NameWidths, EnglishAndGerman) {
+  NameWidths w;
+  ASSERT_EQ(getNameWidths(enUS, w), 0);
+  EXPECT_EQ(w.dayNameWidth, 9);  // Wednesday
+  EXPECT_EQ(w.dayAbbrevWidth, 3);
+  EXPECT_EQ(w.monthNameWidth, 9);  // September
+  EXPECT_EQ(w.monthAbbrevWidth, 3);
+  EXPECT_EQ(w.designatorWidth, 2);
+  ASSERT_EQ(getNameWidths(deDE, w), 0);
+  EXPECT_EQ(w.dayNameWidth, 10);  // Donnerstag
+  EXPECT_EQ(w.monthNameWidth, 9);  // September
+  // A locale without day names is refused, and the cache still holds German.
+  NameWidths none;
+  none.dayNameWidth = 77;
+  EXPECT_EQ(getNameWidths(0x7FFF, none), LXERR_LOCALE);
+  EXPECT_EQ(none.dayNameWidth, 77);
+  ASSERT_EQ(getNameWidths(deDE, w), 0);
+  EXPECT_EQ(w.dayNameWidth, 10);
+}
+
+TEST(NameWidths, ThreadsNeverSeeAnotherLocalesWidths) {
+  std::atomic<int> wrong{0};
+  auto worker = [&](LCID lcid, int dayWidth) {
+    for (int k = 0; k < 2000; ++k) {
+      NameWidths w;
+      if (getNameWidths(lcid, w) != 0 || w.dayNameWidth != dayWidth) ++wrong;
+    }
+  };
+  std::thread a(worker, enUS, 9), b(worker, deDE, 10);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(YearPosition, RangeChecks) {
+  YearPosition p;
+  SYSTEMTIME st = dateTime(2000, 1, 1);
+  for (auto change : {+[](SYSTEMTIME &s) { s.wDayOfWeek = 7; }, +[](SYSTEMTIME &s) { s.wMonth = 13; },
+                      +[](SYSTEMTIME &s) { s.wDay = 32; }}) {
+    SYSTEMTIME bad = st;
+    change(bad);
+    p.yearDay = 999;
+    EXPECT_EQ(yearPosition(enUS, p, bad), LXERR_INVALID);
+    EXPECT_EQ(p.yearDay, 999);
+  }
+  st.wMonth = 0;
+  st.wDay = 0;
+  EXPECT_EQ(yearPosition(enUS, p, st), 0);
+  EXPECT_EQ(p.yearDay, 0);
+}
+
+// The rule of a locale, as the platform gives it.
+char firstWeekRule(LCID lcid) {
+  char rule[2] = {};
+  win::GetLocaleInfoA(lcid, 0x100D /* LOCALE_IFIRSTWEEKOFYEAR */, rule, 2);
+  return rule[0];
+}
+
+// Walks every day of 1901 to 2099 and counts weeks directly: under rule 0 the week of 1 January is
+// week 1 and each Sunday (Monday) starts the next; under rule 2 the Monday weeks are the ISO
+// weeks of the year (0 before week 1; the days that ISO gives to week 1 of the next year are
+// one week past the year's last ISO week).
+TEST(YearPosition, RulesAgainstDirectCounts) {
+  ASSERT_EQ(firstWeekRule(enUS), '0');
+  ASSERT_EQ(firstWeekRule(deDE), '2');
+  int dow = 2;  // 1 January 1901 was a Tuesday
+  for (int y = 1901; y <= 2099; ++y) {
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    int sundayWeek = 1;
+    int mondayWeek = 1;
+    int isoMondayWeek = -1;
+    for (int day = 1; day <= (leap ? 366 : 365); ++day, dow = (dow + 1) % 7) {
+      if (day > 1 && dow == 0) ++sundayWeek;
+      if (day > 1 && dow == 1) ++mondayWeek;
+      SYSTEMTIME st{};
+      st.wYear = static_cast<std::uint16_t>(y);
+      std::uint16_t m, d;
+      ASSERT_EQ(dayOfYearToMonthDay(static_cast<std::int16_t>(y), static_cast<std::int16_t>(day), m, d), 0);
+      st.wMonth = m;
+      st.wDay = d;
+      st.wDayOfWeek = static_cast<std::uint16_t>(dow);
+      YearPosition p;
+      ASSERT_EQ(yearPosition(enUS, p, st), 0);
+      ASSERT_EQ(p.yearDay, day);
+      ASSERT_EQ(p.sundayWeek, sundayWeek) << y << " day " << day;
+      ASSERT_EQ(p.mondayWeek, mondayWeek) << y << " day " << day;
+
+      ASSERT_EQ(yearPosition(deDE, p, st), 0);
+      const int iy = isoYear(static_cast<std::uint16_t>(day), static_cast<std::int16_t>(y));
+      if (iy < y) {
+        ASSERT_EQ(p.mondayWeek, 0) << y << " day " << day;
+      } else if (iy == y) {
+        ASSERT_EQ(p.mondayWeek, isoWeek(static_cast<std::uint16_t>(day), static_cast<std::int16_t>(y))) << y << " day " << day;
+        isoMondayWeek = p.mondayWeek;
+      } else {
+        ASSERT_EQ(p.mondayWeek, isoMondayWeek + 1)
+            << y << " day " << day;
+      }
+    }
+  }
+}
+
+TEST(YearPosition, FirstFullWeekRule) {
+  // Rule 1 (the first full week is week 1): find a locale that uses it.
+  LCID lcid = 0;
+  for (LCID candidate = 1; candidate <= 0xFFFF && lcid == 0; ++candidate)
+    if (win::IsValidLocale(candidate, 0x02) && firstWeekRule(candidate) == '1') lcid = candidate;
+  if (lcid == 0) GTEST_SKIP() << "no locale of this platform has the first-full-week rule";
+  // 2001 begins on a Monday: 1 to 6 January are in Sunday week 0, the first Sunday (7 January)
+  // starts week 1 and 14 January week 2; the Monday weeks start with 1 January.
+  struct Case { int day, sunday, monday; };
+  const Case cases[] = {{1, 0, 1}, {6, 0, 1}, {7, 1, 1}, {8, 1, 2}, {14, 2, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.day);
+    YearPosition p;
+    ASSERT_EQ(yearPosition(lcid, p, dateTime(2001, 1, c.day)), 0);
+    EXPECT_EQ(p.sundayWeek, c.sunday);
+    EXPECT_EQ(p.mondayWeek, c.monday);
+  }
+  // 2000 begins on a Saturday: 1 January is in week 0 of both.
+  YearPosition p;
+  ASSERT_EQ(yearPosition(lcid, p, dateTime(2000, 1, 1)), 0);
+  EXPECT_EQ(p.sundayWeek, 0);
+  EXPECT_EQ(p.mondayWeek, 0);
+}
+
+// A sort whose upper-case map turns 'u' into "UE" and 'e' into "EE": names written through a
+// locale handle show it.
+class SortCasedNames : public testing::Test {
+ protected:
+  void SetUp() override {
+    BootFile boot;
+    boot.sorts = {{"TESTSORT", 1}};
+    boot.languages = {{0x0409, 1}};
+    dir_.writeBoot(boot);
+    SortFile sort;
+    sort.sortId = 1;
+    sort.primary = std::vector<Page>{makePage(0x00)};
+    sort.upperMap = std::vector<Mapping>{{1, 1, u'e', 0, u'E', u'E'}, {1, 1, u'u', 0, u'U', u'E'}};
+    dir_.writeSort(sort);
+  }
+  LingDataDir dir_;
+};
+
+TEST_F(SortCasedNames, NamesGoThroughTheSortsMap) {
+  LXHANDLE h = lxldefault(enUS);
+  ASSERT_NE(h, nullptr);
+  lxldestroy(h);
+  wchar out[40];
+  const SYSTEMTIME saturday = dateTime(2000, 1, 1);
+  const WString day = wide("DAY|");
+  ASSERT_EQ(lxDateToStringW(enUS, out, 40, day.c_str(), &saturday), 9);
+  EXPECT_EQ(narrow(out), "SATUERDAY");
+  // A mapped name longer than the room left is refused without writing past it.
+  const SYSTEMTIME wednesday = dateTime(2000, 1, 5);
+  std::vector<wchar> exact(10 + 4, wchar(0x7777));
+  EXPECT_EQ(lxDateToStringW(enUS, exact.data(), 10, day.c_str(), &wednesday), LXERR_NOROOM);
+  for (std::size_t k = 10; k < exact.size(); ++k) EXPECT_EQ(exact[k], wchar(0x7777));
+  ASSERT_EQ(lxDateToStringW(enUS, out, 40, day.c_str(), &wednesday), 11);
+  EXPECT_EQ(narrow(out), "WEEDNEESDAY");
+}
+
+}  // namespace
+}  // namespace talvex
