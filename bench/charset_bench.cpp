@@ -3,8 +3,6 @@
 // lxUCS2ToUTF8, u_strFromUTF8 / u_strToUTF8, iconv), and one character at a time (lxwget / lxwput,
 // one ucnv call per character, one iconv call per character). Outputs are compared before timing;
 // throughput is reported in bytes and items (characters) per second.
-#include "talvex.h"
-
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -13,6 +11,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "talvex.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ const char16_t westernSeed[] =
 // Mixed text for UTF-8: ASCII, Latin letters, Greek, Cyrillic and Japanese (one, two and three
 // bytes a character).
 const char16_t mixedSeed[] =
-    u"Version 2.1 (2024): caf\u00E9, na\u00EFve, \u0391\u03B8\u03AE\u03BD\u03B1, \u041C\u043E\u0441\u043A\u0432\u0430, "
+    u"Version 2.1 (2024): caf\u00E9, na\u00EFve, \u0391\u03B8\u03AE\u03BD\u03B1, "
+    u"\u041C\u043E\u0441\u043A\u0432\u0430, "
     u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3092\u5909\u63DB\u3057\u307E\u3059\u3002 ";
 
 // Japanese prose in 932: kanji and kana with ASCII words and digits.
@@ -43,10 +44,11 @@ std::string repeatInCodePage(const char16_t *seed, int codePage, std::size_t byt
   unsigned left = 0;
   unsigned n8 = lxUCS2ToUTF8(utf8.data(), static_cast<unsigned>(utf8.size()), units.data(),
                              static_cast<unsigned>(units.size()), &left);
-  int n = lxgcnv(piece.data(), static_cast<int>(piece.size()), codePage, reinterpret_cast<const char *>(utf8.data()),
-                 static_cast<int>(n8), 65001);
+  int n = lxgcnv(piece.data(), static_cast<int>(piece.size()), codePage,
+                 reinterpret_cast<const char *>(utf8.data()), static_cast<int>(n8), 65001);
   std::string out;
-  while (n > 0 && out.size() + static_cast<std::size_t>(n) <= bytes) out.append(piece.data(), static_cast<std::size_t>(n));
+  while (n > 0 && out.size() + static_cast<std::size_t>(n) <= bytes)
+    out.append(piece.data(), static_cast<std::size_t>(n));
   return out;
 }
 
@@ -99,8 +101,10 @@ struct CodePageWay {
 
 const std::string &western1252() { return texts().western1252; }
 const std::string &western932() { return texts().western932; }
-const CodePageWay forth{1252, 932, "windows-1252", "ibm-943_P15A-2003", "CP1252", "CP932//TRANSLIT", western1252};
-const CodePageWay back{932, 1252, "ibm-943_P15A-2003", "windows-1252", "CP932", "CP1252//TRANSLIT", western932};
+const CodePageWay forth{1252,       932, "windows-1252", "ibm-943_P15A-2003", "CP1252", "CP932//TRANSLIT",
+                        western1252};
+const CodePageWay back{932,       1252, "ibm-943_P15A-2003", "windows-1252", "CP932", "CP1252//TRANSLIT",
+                       western932};
 
 std::string icuConvert(const CodePageWay &way, const std::string &in) {
   std::string out(in.size() * 2 + 16, '\0');
@@ -137,7 +141,8 @@ void BM_lxgcnv(benchmark::State &state, const CodePageWay &way) {
   std::string out(in.size() * 2, '\0');
   int n = 0;
   for (auto _ : state) {
-    n = lxgcnv(out.data(), static_cast<int>(out.size()), way.to, in.data(), static_cast<int>(in.size()), way.from);
+    n = lxgcnv(out.data(), static_cast<int>(out.size()), way.to, in.data(), static_cast<int>(in.size()),
+               way.from);
     benchmark::DoNotOptimize(n);
   }
   if (n <= 0) state.SkipWithError("lxgcnv failed");
@@ -186,14 +191,16 @@ void BM_lxUTF8ToUCS2(benchmark::State &state) {
   unsigned n = 0;
   for (auto _ : state) {
     unsigned left = 0;
-    n = lxUTF8ToUCS2(out.data(), static_cast<unsigned>(out.size()), reinterpret_cast<const unsigned char *>(in.data()),
-                     static_cast<unsigned>(in.size()), &left);
+    n = lxUTF8ToUCS2(out.data(), static_cast<unsigned>(out.size()),
+                     reinterpret_cast<const unsigned char *>(in.data()), static_cast<unsigned>(in.size()),
+                     &left);
     benchmark::DoNotOptimize(n);
   }
   std::vector<UChar> icu(in.size());
   int32_t m = 0;
   UErrorCode error = U_ZERO_ERROR;
-  u_strFromUTF8(icu.data(), static_cast<int32_t>(icu.size()), &m, in.data(), static_cast<int32_t>(in.size()), &error);
+  u_strFromUTF8(icu.data(), static_cast<int32_t>(icu.size()), &m, in.data(), static_cast<int32_t>(in.size()),
+                &error);
   state.counters["sameAsIcu"] =
       n == static_cast<unsigned>(m) && std::memcmp(out.data(), icu.data(), n * sizeof(LXWCHAR)) == 0 ? 1 : 0;
   setBytes(state, in.size());
@@ -205,7 +212,8 @@ void BM_u_strFromUTF8(benchmark::State &state) {
   for (auto _ : state) {
     int32_t n = 0;
     UErrorCode error = U_ZERO_ERROR;
-    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &n, in.data(), static_cast<int32_t>(in.size()), &error);
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &n, in.data(),
+                  static_cast<int32_t>(in.size()), &error);
     benchmark::DoNotOptimize(n);
   }
   setBytes(state, in.size());
@@ -217,7 +225,8 @@ void BM_lxUCS2ToUTF8(benchmark::State &state) {
   unsigned n = 0;
   for (auto _ : state) {
     unsigned left = 0;
-    n = lxUCS2ToUTF8(out.data(), static_cast<unsigned>(out.size()), in.data(), static_cast<unsigned>(in.size()), &left);
+    n = lxUCS2ToUTF8(out.data(), static_cast<unsigned>(out.size()), in.data(),
+                     static_cast<unsigned>(in.size()), &left);
     benchmark::DoNotOptimize(n);
   }
   state.counters["sameAsIcu"] =
@@ -245,7 +254,8 @@ void BM_iconv_utf8(benchmark::State &state, bool toUtf16) {
   std::vector<char> out(utf8.size() * 2);
   for (auto _ : state) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *src = toUtf16 ? const_cast<char *>(utf8.data()) : reinterpret_cast<char *>(const_cast<LXWCHAR *>(units.data()));
+    char *src = toUtf16 ? const_cast<char *>(utf8.data())
+                        : reinterpret_cast<char *>(const_cast<LXWCHAR *>(units.data()));
     std::size_t srcLeft = toUtf16 ? utf8.size() : units.size() * 2;
     char *dst = out.data();
     std::size_t dstLeft = out.size();
@@ -292,7 +302,8 @@ void BM_lxwget(benchmark::State &state) {
              reinterpret_cast<const unsigned char *>(in.data()) + in.size()};
     std::size_t i = 0;
     int end = 0;
-    for (unsigned short u = lxwget(932, nextByte, &r, &end); !end && i < got.size(); u = lxwget(932, nextByte, &r, &end)) {
+    for (unsigned short u = lxwget(932, nextByte, &r, &end); !end && i < got.size();
+         u = lxwget(932, nextByte, &r, &end)) {
       got[i++] = u;
     }
     benchmark::DoNotOptimize(got.data());

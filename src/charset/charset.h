@@ -2,9 +2,9 @@
 // walkers, which step over double-byte characters with the same lead-byte test.
 #pragma once
 
-#include "platform/win32.h"
-
 #include <cstddef>
+
+#include "platform/win32.h"
 
 namespace talvex {
 

@@ -1,13 +1,14 @@
 // codepage_capi.cpp: the exported code page conversions: one character from a byte source or to a
 // byte sink, a whole byte string from one code page into another, and the ratio of two code
 // pages' character sizes.
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
 #include "charset/charset.h"
 #include "guard.h"
 #include "scratch.h"
 #include "talvex.h"
-
-#include <climits>
-#include <cstddef>
 
 using namespace talvex;
 using namespace talvex::win;
@@ -34,11 +35,15 @@ unsigned short LXAPI lxwget(int codePage, lxByteSource source, void *context, in
     setFlag(endFlag, 1);
     return endOfInput;
   }
-  // An unusable code page leaves a cleared walk: one byte a character.
-  ByteWalk walk;
-  byteWalkForCodePage(static_cast<UINT>(codePage), &walk);
-  int size = walk.charSize;
-  if (size > maxCharBytes) size = maxCharBytes;
+  // An unusable code page reads as a single-byte one: no lead bytes, one byte a character.
+  CPINFO info;
+  int size = 1;
+  if (win::GetCPInfo(static_cast<UINT>(codePage), &info)) {
+    size = static_cast<short>(info.MaxCharSize & 0xFFFF);
+    if (size > maxCharBytes) size = maxCharBytes;
+  } else {
+    std::memset(&info, 0, sizeof info);
+  }
 
   unsigned char bytes[maxCharBytes];
   bytes[0] = static_cast<unsigned char>(source(context) & 0xFF);
@@ -47,7 +52,7 @@ unsigned short LXAPI lxwget(int codePage, lxByteSource source, void *context, in
     return endOfInput;
   }
   int count = 1;
-  if (size > 1 && isLeadByte(&walk.info, bytes[0])) {
+  if (size > 1 && isLeadByte(&info, bytes[0])) {
     for (; count < size; ++count) {
       bytes[count] = static_cast<unsigned char>(source(context) & 0xFF);
       // The end of input inside a character drops the bytes read so far.
@@ -96,12 +101,12 @@ int LXAPI lxgcnv(char *dest, int destSize, int destCodePage, const char *src, in
     ScratchBlock<WCHAR> units(static_cast<std::size_t>(srcLength) * 2);
     if (!units) return LXERR_INVALID;
     int n = win::MultiByteToWideChar(static_cast<UINT>(srcCodePage),
-                                     conversionFlags(static_cast<UINT>(srcCodePage), MB_PRECOMPOSED), src, srcLength,
-                                     units.get(), srcLength * 2);
+                                     conversionFlags(static_cast<UINT>(srcCodePage), MB_PRECOMPOSED), src,
+                                     srcLength, units.get(), srcLength * 2);
     if (n <= 0) return LXERR_NOENTRY;
-    int written = win::WideCharToMultiByte(static_cast<UINT>(destCodePage),
-                                           conversionFlags(static_cast<UINT>(destCodePage), WC_COMPOSITECHECK),
-                                           units.get(), n, dest, destSize, nullptr, nullptr);
+    int written = win::WideCharToMultiByte(
+        static_cast<UINT>(destCodePage), conversionFlags(static_cast<UINT>(destCodePage), WC_COMPOSITECHECK),
+        units.get(), n, dest, destSize, nullptr, nullptr);
     return written > 0 ? written : LXERR_NOROOM;
   });
 }

@@ -1,10 +1,10 @@
 // lead_byte.cpp: the lead-byte test, the code page look-ups of the ANSI walkers and the
 // conversion flags a code page takes, kept apart from the conversions because the string
 // functions use them too.
-#include "charset/charset.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "charset/charset.h"
 
 using namespace talvex::win;
 
@@ -25,9 +25,16 @@ DWORD conversionFlagsSlow(UINT codePage, DWORD flags) {
   if (codePage == CP_OEMCP) codePage = win::GetOEMCP();
   switch (codePage) {
     case 42:
-    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:
-    case 52936: case 54936:
-    case 65000: case 65001:
+    case 50220:
+    case 50221:
+    case 50222:
+    case 50225:
+    case 50227:
+    case 50229:
+    case 52936:
+    case 54936:
+    case 65000:
+    case 65001:
       return 0;
     default:
       return codePage >= 57002 && codePage <= 57011 ? 0 : flags;

@@ -1,9 +1,9 @@
 // utf8_capi.cpp: UTF-8 to UCS-2 and back by the bit patterns alone, in pieces: each call stops
 // where its output is full or its input does not convert and tells how much input is left.
-#include "talvex.h"
-
 #include <cstdint>
 #include <cstring>
+
+#include "talvex.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ bool asciiUnits(const LXWCHAR *p) {
   return (word & 0xFF80FF80FF80FF80ull) == 0;
 }
 
-LXWCHAR twoByteUnit(unsigned b0, unsigned b1) { return static_cast<LXWCHAR>(((b0 & 0x1F) << 6) | (b1 & 0x3F)); }
+LXWCHAR twoByteUnit(unsigned b0, unsigned b1) {
+  return static_cast<LXWCHAR>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
+}
 
 LXWCHAR threeByteUnit(unsigned b0, unsigned b1, unsigned b2) {
   return static_cast<LXWCHAR>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));

@@ -71,20 +71,25 @@ int getNameWidths(LCID lcid, NameWidths &out) {
 
 int yearPosition(LCID lcid, YearPosition &out, const SYSTEMTIME &st) {
   if (st.wDay > 31 || st.wMonth > 12 || st.wDayOfWeek > 6) return LXERR_INVALID;
+  char rule[2] = {0, 0};
+  win::GetLocaleInfoA(lcid, LOCALE_IFIRSTWEEKOFYEAR, rule, 2);
+  return yearPositionUnderRule(rule[0], out, st);
+}
+
+int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st) {
+  if (st.wDay > 31 || st.wMonth > 12 || st.wDayOfWeek > 6) return LXERR_INVALID;
   const int yearDay = dayOfYear(st.wYear, st.wMonth, st.wDay);
   // Weekday of 1 January, 0 = Sunday.
   const int j = (st.wDayOfWeek - (yearDay % 7) + 8) % 7;
-  char rule[2] = {0, 0};
-  win::GetLocaleInfoA(lcid, LOCALE_IFIRSTWEEKOFYEAR, rule, 2);
   int sunday;
   int monday;
-  if (rule[0] == '1') {
+  if (rule == '1') {
     // Week 1 is the first full week.
     const int firstSunday = 1 + (7 - j) % 7;
     const int firstMonday = 1 + (8 - j) % 7;
     sunday = (yearDay - firstSunday + 7) / 7;
     monday = (yearDay - firstMonday + 7) / 7;
-  } else if (rule[0] == '2') {
+  } else if (rule == '2') {
     // Week 1 is the first week with at least four days in the year.
     sunday = j <= 3 ? (yearDay + j + 6) / 7 : (yearDay + j - 1) / 7;
     monday = (j >= 1 && j <= 4) ? (yearDay + j + 5) / 7 : (yearDay - (7 - j) % 7 + 5) / 7;

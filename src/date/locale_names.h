@@ -37,6 +37,10 @@ struct YearPosition {
 // wMonth above 12 or wDayOfWeek above 6 give -9 and write nothing; month 0 and day 0 pass.
 int yearPosition(LCID lcid, YearPosition &out, const SYSTEMTIME &st);
 
+// The same under a first-week rule given directly: '1' week 1 is the first full week, '2' the
+// first week with at least four days of the year, anything else the week of 1 January.
+int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st);
+
 // One locale text (GetLocaleInfoW) of any length: short texts stay in the record, longer ones go
 // to a scratch block.
 class LocaleText {

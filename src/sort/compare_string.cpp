@@ -55,11 +55,14 @@ int decide(bool more1, bool more2, int secondaryDifference) {
 }
 
 int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2) {
+  const SortView view(table);
+  PageCache cache1;
+  PageCache cache2;
   CharacterWeights w1;
   CharacterWeights w2;
   int secondaryDifference = 0;
-  auto weigh = [&table](CharacterWeights &w, const wchar *&s, int &len) {
-    const unsigned used = weighCharacter(table, w, s, static_cast<std::size_t>(len));
+  auto weigh = [&view](PageCache &cache, CharacterWeights &w, const wchar *&s, int &len) {
+    const unsigned used = weighCharacter(view, cache, w, s, static_cast<std::size_t>(len));
     s += used;
     len -= static_cast<int>(used);
   };
@@ -67,10 +70,10 @@ int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len
   while (len1 > 0 && len2 > 0) {
     if (w1.primaryLength > 0) {
       if (s2[0] == 0) return 1;
-      weigh(w2, s2, len2);
+      weigh(cache2, w2, s2, len2);
     } else if (w2.primaryLength > 0) {
       if (s1[0] == 0) return -1;
-      weigh(w1, s1, len1);
+      weigh(cache1, w1, s1, len1);
     } else {
       if (s1[0] == 0) {
         if (s2[0] != 0) return -1;
@@ -82,8 +85,8 @@ int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len
         continue;
       }
       if (s2[0] == 0) return 1;
-      weigh(w1, s1, len1);
-      weigh(w2, s2, len2);
+      weigh(cache1, w1, s1, len1);
+      weigh(cache2, w2, s2, len2);
     }
     if (int r = compareStep(w1, w2, secondaryDifference)) return r;
   }
@@ -97,6 +100,7 @@ struct MappedText {
   int len;
   wchar map[4] = {};
   unsigned count = 0;
+  PageCache cache;
 
   bool hasMore() const { return len > 0 || count > 0; }
   // At its end: a NUL is the next code unit, buffered or still in the source.
@@ -150,14 +154,14 @@ void refill(const LocaleHandle &handle, MappedText &t) {
 
 int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1, int len1, const wchar *s2,
                       int len2) {
-  const SortTable &table = *handle.sortTable;
+  const SortView view(*handle.sortTable);
   MappedText a{s1, len1};
   MappedText b{s2, len2};
   CharacterWeights w1;
   CharacterWeights w2;
   int secondaryDifference = 0;
-  auto weigh = [&table](CharacterWeights &w, MappedText &t) {
-    t.dropFront(weighCharacter(table, w, t.map, t.count));
+  auto weigh = [&view](CharacterWeights &w, MappedText &t) {
+    t.dropFront(weighCharacter(view, t.cache, w, t.map, t.count));
   };
   while (a.hasMore() && b.hasMore()) {
     if (w1.primaryLength > 0) {

@@ -45,11 +45,7 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
                          std::size_t count, std::size_t *unused) {
   if (!table.hasPrimaryTable()) return codeUnitKey(table, key, size, src, count, unused);
 
-  const auto primaryPages = table.primaryPages();
-  const auto secondaryPages = table.secondaryPages();
-  const bool expansions = !table.expansions().empty();
-  const bool contractions = !table.contractions().empty();
-
+  const SortView view(table);
   std::size_t forward = 0;   // primary bytes, at key[0 .. forward)
   std::size_t backward = 0;  // secondary bytes, at key[size - backward .. size)
   // Bytes between the two parts, less the one kept for the separator.
@@ -58,27 +54,21 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
   };
   auto putSecondary = [&](unsigned char b) { key[size - 1 - backward++] = b; };
 
-  // The page entries of the last page seen: runs of text on one page look the page up once.
-  int lastPage = -1;
-  const PageEntry *primaryPage = nullptr;
-  const PageEntry *secondaryPage = nullptr;
-
+  PageCache cache;
   std::size_t i = 0;
   while (i < count) {
-    const wchar c = src[i];
-    if (expansions) {
-      if (const ExpansionEntry *e = findExpansion(table, c)) {
-        if (room() < 4) break;
-        key[forward++] = e->primaryPair[0];
-        key[forward++] = e->primaryPair[1];
-        putSecondary(e->secondary1);
-        putSecondary(e->secondary2);
-        i += 1;
-        continue;
-      }
+    const auto unit = static_cast<std::uint16_t>(src[i]);
+    if (const ExpansionEntry *e = view.expansionOf(unit)) {
+      if (room() < 4) break;
+      key[forward++] = e->primaryPair[0];
+      key[forward++] = e->primaryPair[1];
+      putSecondary(e->secondary1);
+      putSecondary(e->secondary2);
+      i += 1;
+      continue;
     }
-    if (contractions && i + 1 < count) {
-      if (const ContractionEntry *e = findContraction(table, src + i)) {
+    if (i + 1 < count) {
+      if (const ContractionEntry *e = view.contractionOf(src + i)) {
         if (room() < 2) break;
         key[forward++] = e->primaryByte;
         putSecondary(e->secondaryByte);
@@ -86,30 +76,23 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
         continue;
       }
     }
-    const auto unit = static_cast<std::uint16_t>(c);
-    const int page = unit >> 8;
+    const unsigned page = unit >> 8;
     const auto low = static_cast<unsigned char>(unit & 0xFF);
-    if (page != lastPage) {
-      lastPage = page;
-      primaryPage = findPage(primaryPages, static_cast<unsigned char>(page));
-      secondaryPage = primaryPage ? findPage(secondaryPages, static_cast<unsigned char>(page)) : nullptr;
-    }
-    if (primaryPage == nullptr) {
+    if (static_cast<int>(page) != cache.page) cache.load(view, static_cast<unsigned char>(page));
+    if (cache.primary == nullptr) {
       if (room() < 2) break;
       key[forward++] = static_cast<unsigned char>(page);
       key[forward++] = low;
       i += 1;
       continue;
     }
-    const unsigned prefix = primaryPage->pageFlags & 1;
-    const unsigned width = primaryPage->weightWidth;
     // A secondary page writes one byte whatever width it declares; a width of 0 still takes one.
-    const unsigned secondary = secondaryPage ? std::max<unsigned>(secondaryPage->weightWidth, 1) : 0;
-    if (room() < static_cast<std::ptrdiff_t>(secondary + prefix + width)) break;
-    if (secondaryPage) putSecondary(table.weights(*secondaryPage)[low]);
-    if (prefix) key[forward++] = primaryPage->prefixByte;
-    const unsigned char *w = table.weights(*primaryPage) + low;
-    for (unsigned k = 0; k < width; ++k) key[forward++] = w[k];
+    const unsigned secondary = cache.secondary ? std::max<unsigned>(cache.secondaryWidth, 1) : 0;
+    if (room() < static_cast<std::ptrdiff_t>(secondary + cache.prefix + cache.width)) break;
+    if (cache.secondary) putSecondary(cache.secondary[low]);
+    if (cache.prefix) key[forward++] = cache.prefixByte;
+    const unsigned char *w = cache.primary + low;
+    for (unsigned k = 0; k < cache.width; ++k) key[forward++] = w[k];
     i += 1;
   }
 

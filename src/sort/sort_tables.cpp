@@ -62,14 +62,39 @@ const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, st
   return nullptr;
 }
 
-unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const wchar *src, std::size_t avail) {
+SortView::SortView(const SortTable &t)
+    : table(&t),
+      hasPrimaryTable(t.hasPrimaryTable()),
+      primaryPages(t.primaryPages()),
+      secondaryPages(t.secondaryPages()),
+      expansions(t.expansions()),
+      contractions(t.contractions()),
+      firstExpansion(expansions.empty() ? 0x10000u : static_cast<std::uint16_t>(expansions[0].codeUnit)),
+      firstContraction(contractions.empty() ? 0x10000u : static_cast<std::uint16_t>(contractions[0].first)) {}
+
+void PageCache::load(const SortView &view, unsigned char p) {
+  page = p;
+  primary = nullptr;
+  secondary = nullptr;
+  const PageEntry *entry = findPage(view.primaryPages, p);
+  if (entry == nullptr) return;
+  primary = view.table->weights(*entry);
+  prefix = entry->pageFlags & 1;
+  prefixByte = entry->prefixByte;
+  width = entry->weightWidth;
+  if (const PageEntry *s = findPage(view.secondaryPages, p)) {
+    secondary = view.table->weights(*s);
+    secondaryWidth = s->weightWidth;
+  }
+}
+
+unsigned weighCharacter(const SortView &view, PageCache &cache, CharacterWeights &weights, const wchar *src,
+                        std::size_t avail) {
   weights.primaryStart = 0;
   weights.secondaryStart = 0;
-  weights.primaryLength = 0;
-  weights.secondaryLength = 0;
   const auto unit = static_cast<std::uint16_t>(src[0]);
 
-  if (const ExpansionEntry *e = findExpansion(table, src[0])) {
+  if (const ExpansionEntry *e = view.expansionOf(unit)) {
     weights.primary[0] = e->primaryPair[0];
     weights.primary[1] = e->primaryPair[1];
     weights.secondary[0] = e->secondary1;
@@ -79,7 +104,7 @@ unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const
     return 1;
   }
   if (avail > 1) {
-    if (const ContractionEntry *e = findContraction(table, src)) {
+    if (const ContractionEntry *e = view.contractionOf(src)) {
       weights.primary[0] = e->primaryByte;
       weights.secondary[0] = e->secondaryByte;
       weights.primaryLength = 1;
@@ -87,24 +112,34 @@ unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const
       return 2;
     }
   }
-  const auto page = static_cast<unsigned char>(unit >> 8);
-  const auto low = static_cast<unsigned char>(unit & 0xFF);
-  if (const PageEntry *p = findPage(table.primaryPages(), page)) {
-    unsigned n = 0;
-    if (p->pageFlags & 1) weights.primary[n++] = p->prefixByte;
-    const unsigned char *w = table.weights(*p) + low;
-    for (unsigned k = 0; k < p->weightWidth; ++k) weights.primary[n++] = w[k];
-    weights.primaryLength = n;
-    if (const PageEntry *s = findPage(table.secondaryPages(), page)) {
-      weights.secondary[0] = table.weights(*s)[low];
-      weights.secondaryLength = 1;
-    }
+  const unsigned page = unit >> 8;
+  const unsigned low = unit & 0xFF;
+  if (static_cast<int>(page) != cache.page) cache.load(view, static_cast<unsigned char>(page));
+  if (cache.primary == nullptr) {
+    weights.primary[0] = static_cast<unsigned char>(page);
+    weights.primary[1] = static_cast<unsigned char>(low);
+    weights.primaryLength = 2;
+    weights.secondaryLength = 0;
     return 1;
   }
-  weights.primary[0] = page;
-  weights.primary[1] = low;
-  weights.primaryLength = 2;
+  unsigned n = 0;
+  if (cache.prefix) weights.primary[n++] = cache.prefixByte;
+  const unsigned char *w = cache.primary + low;
+  for (unsigned k = 0; k < cache.width; ++k) weights.primary[n++] = w[k];
+  weights.primaryLength = n;
+  if (cache.secondary) {
+    weights.secondary[0] = cache.secondary[low];
+    weights.secondaryLength = 1;
+  } else {
+    weights.secondaryLength = 0;
+  }
   return 1;
+}
+
+unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const wchar *src, std::size_t avail) {
+  SortView view(table);
+  PageCache cache;
+  return weighCharacter(view, cache, weights, src, avail);
 }
 
 bool isUpperUnit(wchar c) {

@@ -29,6 +29,43 @@ const ContractionEntry *findContraction(const SortTable &table, const wchar *p);
 // the pair src[0], src[1] and is looked at only when two code units are available.
 const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, std::size_t avail);
 
+// The tables of a sort, read from its header once for a whole call: the hot loops then index
+// them without decoding the header again.
+struct SortView {
+  explicit SortView(const SortTable &table);
+
+  const SortTable *table;
+  bool hasPrimaryTable;
+  std::span<const PageEntry> primaryPages;
+  std::span<const PageEntry> secondaryPages;
+  std::span<const ExpansionEntry> expansions;
+  std::span<const ContractionEntry> contractions;
+  // The lowest code unit of each list (both lists are ordered); above 0xFFFF when the list is
+  // empty. A code unit below it needs no scan.
+  std::uint32_t firstExpansion;
+  std::uint32_t firstContraction;
+
+  const ExpansionEntry *expansionOf(std::uint16_t c) const {
+    return c >= firstExpansion ? findExpansion(*table, static_cast<wchar>(c)) : nullptr;
+  }
+  const ContractionEntry *contractionOf(const wchar *p) const {
+    return static_cast<std::uint16_t>(p[0]) >= firstContraction ? findContraction(*table, p) : nullptr;
+  }
+};
+
+// The weights of the last page looked up, kept per string: text mostly stays on one page.
+struct PageCache {
+  int page = -1;
+  const unsigned char *primary = nullptr;    // the page's primary weights; null: not in the table
+  const unsigned char *secondary = nullptr;  // its secondary weights; null: none
+  unsigned prefix = 0;                       // 1 when each weight is preceded by prefixByte
+  unsigned char prefixByte = 0;
+  unsigned width = 0;           // bytes of one primary weight
+  unsigned secondaryWidth = 0;  // the width the secondary page declares
+
+  void load(const SortView &view, unsigned char page);
+};
+
 // The weights of one character as comparison consumes them: bytes not yet compared lie at
 // [start, start + length) of each buffer.
 struct CharacterWeights {
@@ -49,6 +86,9 @@ struct CharacterWeights {
 // weight bytes, plus one secondary byte when the secondary table holds the page too; any other code
 // unit gives its high and its low byte and no secondary byte.
 unsigned weighCharacter(const SortTable &table, CharacterWeights &weights, const wchar *src, std::size_t avail);
+// The same over a view of the sort, with a page cache that the caller keeps between calls.
+unsigned weighCharacter(const SortView &view, PageCache &cache, CharacterWeights &weights, const wchar *src,
+                        std::size_t avail);
 
 // The C library's default-locale classes of a UCS-2 code unit, as the case mappings ask them: the
 // Latin-1 letters and the digits '0' to '9'; no code unit above 0xFF has a class.

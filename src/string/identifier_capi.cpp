@@ -1,12 +1,12 @@
 // identifier_capi.cpp: whether a string is a valid unquoted identifier of the database: a letter
 // first, then letters, digits, '_', '$' and '#'.
-#include "charset/charset.h"
-#include "scratch.h"
-#include "talvex.h"
-
 #include <climits>
 #include <cstddef>
 #include <cstring>
+
+#include "charset/charset.h"
+#include "scratch.h"
+#include "talvex.h"
 
 using namespace talvex;
 using namespace talvex::win;
@@ -41,8 +41,8 @@ int LXAPI lxValidateKeldanIdA(LCID lcid, const char *name) {
   if (n == 0 || n >= static_cast<std::size_t>(INT_MAX / 2)) return 0;
   ScratchBlock<WCHAR> units(n * 2);
   if (!units) return 0;
-  int converted = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), name, static_cast<int>(n + 1),
-                                           units.get(), static_cast<int>(n * 2));
+  int converted = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), name,
+                                           static_cast<int>(n + 1), units.get(), static_cast<int>(n * 2));
   if (converted == 0) return 0;
   return lxValidateKeldanIdW(units.get());
 }

@@ -2,12 +2,12 @@
 // space, bounded concatenation, and character and substring search. The ANSI forms walk the text
 // character by character, so that a double-byte character is never split, never matched by its
 // trail byte and never taken for white space.
+#include <cstdint>
+#include <cstring>
+
 #include "charset/charset.h"
 #include "string/string_util.h"
 #include "talvex.h"
-
-#include <cstdint>
-#include <cstring>
 
 using namespace talvex;
 using namespace talvex::win;
@@ -118,8 +118,7 @@ const char *LXAPI lxstrnchrA(LCID lcid, const char *s, int maximum, int c) {
   return nullptr;
 }
 
-const LXWCHAR *LXAPI lxstrnstrW(const LXWCHAR *s, int sMaximum, const LXWCHAR *pattern,
-                                int patternMaximum) {
+const LXWCHAR *LXAPI lxstrnstrW(const LXWCHAR *s, int sMaximum, const LXWCHAR *pattern, int patternMaximum) {
   if (!s) return nullptr;
   std::size_t m = pattern ? boundedLength(pattern, toLimit(patternMaximum)) : 0;
   if (m == 0) return s;

@@ -1,10 +1,10 @@
 // replace_capi.cpp: copying counted text into a bounded buffer while replacing a pattern, and
 // padding a string to a fixed width.
+#include <cstring>
+
 #include "charset/charset.h"
 #include "string/string_util.h"
 #include "talvex.h"
-
-#include <cstring>
 
 using namespace talvex;
 using namespace talvex::win;
@@ -16,8 +16,8 @@ namespace {
 // character starts. Matches never overlap and the replacement is not searched again.
 template <typename T>
 int replaceAll(T *out, unsigned room, const T *src, unsigned srcCount, const T *pattern,
-               unsigned patternCount, const T *replacement, unsigned replacementCount,
-               unsigned *srcLeft, const ByteWalk *walk) {
+               unsigned patternCount, const T *replacement, unsigned replacementCount, unsigned *srcLeft,
+               const ByteWalk *walk) {
   unsigned roomLeft = room;
   unsigned pos = 0;
   T *o = out;
@@ -70,22 +70,20 @@ int pad(T *out, int size, const T *src, int limit, T fill) {
 
 }  // namespace
 
-int LXAPI lxReplaceSubstringW(LXWCHAR *out, unsigned int room, const LXWCHAR *src,
-                              unsigned int srcCount, const LXWCHAR *pattern, unsigned int patternCount,
-                              const LXWCHAR *replacement, unsigned int replacementCount,
-                              unsigned int *srcLeft) {
-  return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount,
-                    srcLeft, nullptr);
+int LXAPI lxReplaceSubstringW(LXWCHAR *out, unsigned int room, const LXWCHAR *src, unsigned int srcCount,
+                              const LXWCHAR *pattern, unsigned int patternCount, const LXWCHAR *replacement,
+                              unsigned int replacementCount, unsigned int *srcLeft) {
+  return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft,
+                    nullptr);
 }
 
-int LXAPI lxReplaceSubstringA(LCID lcid, char *out, unsigned int room, const char *src,
-                              unsigned int srcCount, const char *pattern, unsigned int patternCount,
-                              const char *replacement, unsigned int replacementCount,
-                              unsigned int *srcLeft) {
+int LXAPI lxReplaceSubstringA(LCID lcid, char *out, unsigned int room, const char *src, unsigned int srcCount,
+                              const char *pattern, unsigned int patternCount, const char *replacement,
+                              unsigned int replacementCount, unsigned int *srcLeft) {
   ByteWalk walk;
   if (!byteWalkForLocale(lcid, &walk)) return LXERR_LOCALE;
-  return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount,
-                    srcLeft, &walk);
+  return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft,
+                    &walk);
 }
 
 int LXAPI lxPadStringW(LXWCHAR *out, int size, const LXWCHAR *src, int limit, int fill) {

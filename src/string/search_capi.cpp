@@ -1,15 +1,15 @@
 // search_capi.cpp: finding a pattern in a string, exactly or linguistically (ignoring case under
 // a locale handle's sort). The ANSI form converts both texts to UCS-2 in the locale's code page,
 // searches there and maps the position found back to a byte offset.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
 #include "charset/charset.h"
 #include "lingdata/lingdata.h"
 #include "scratch.h"
 #include "string/string_util.h"
 #include "talvex.h"
-
-#include <climits>
-#include <cstdint>
-#include <cstring>
 
 using namespace talvex;
 using namespace talvex::win;
@@ -75,17 +75,19 @@ const char *LXAPI lxStringSearchA(LXHANDLE handle, int flags, const char *s, int
   if (!scratch) return nullptr;
   WCHAR *ws = scratch.get();
   WCHAR *wp = ws + n * 2;
-  int wn = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), s, static_cast<int>(n), ws, static_cast<int>(n * 2));
+  int wn = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), s,
+                                    static_cast<int>(n), ws, static_cast<int>(n * 2));
   if (wn == 0) return nullptr;
-  int wm = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), pattern, static_cast<int>(m), wp,
-                                    static_cast<int>(m * 2));
+  int wm = win::MultiByteToWideChar(codePage, conversionFlags(codePage, MB_PRECOMPOSED), pattern,
+                                    static_cast<int>(m), wp, static_cast<int>(m * 2));
   if (wm == 0) return nullptr;
 
   const LXWCHAR *found = lxStringSearchW(handle, flags, ws, wn, wp, wm);
   if (!found) return nullptr;
   int units = static_cast<int>(found - ws);
   if (units == 0) return s;
-  int offset = win::WideCharToMultiByte(codePage, conversionFlags(codePage, WC_COMPOSITECHECK), ws, units, nullptr, 0, nullptr, nullptr);
+  int offset = win::WideCharToMultiByte(codePage, conversionFlags(codePage, WC_COMPOSITECHECK), ws, units,
+                                        nullptr, 0, nullptr, nullptr);
   // Text that does not come back to its own bytes gives no position inside the string.
   if (offset <= 0 || static_cast<std::size_t>(offset) > n) return nullptr;
   return s + offset;

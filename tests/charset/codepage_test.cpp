@@ -1,17 +1,17 @@
 // Code page conversion: the lead-byte test, one character from a byte source or to a byte sink,
 // whole texts between code pages, the ratio of character sizes, and every byte and double-byte
 // pair of every supported code page against the platform's own conversion.
-#include "charset/charset.h"
-#include "scratch.h"
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "charset/charset.h"
+#include "scratch.h"
+#include "support/support.h"
+#include "talvex.h"
 
 using namespace talvex;
 using namespace talvex::win;
@@ -154,8 +154,14 @@ TEST(Gratio, ComparesMaximumCharacterSizes) {
     short want;
   };
   const Case cases[] = {
-      {932, 1252, 2}, {1252, 932, 1}, {932, 932, 1},   {1252, 1252, 1},
-      {936, 437, 2},  {20127, 949, 1}, {unknownCodePage, 1252, 0}, {1252, unknownCodePage, 0},
+      {932, 1252, 2},
+      {1252, 932, 1},
+      {932, 932, 1},
+      {1252, 1252, 1},
+      {936, 437, 2},
+      {20127, 949, 1},
+      {unknownCodePage, 1252, 0},
+      {1252, unknownCodePage, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
@@ -176,7 +182,11 @@ TEST(Gcnv, ConvertsCountedTextBetweenCodePages) {
   const Case cases[] = {
       {"\xE9t\xE9", 1252, 16, 65001, 5, "\xC3\xA9t\xC3\xA9"},
       {"\xC3\xA9", 65001, 16, 1252, 1, "\xE9"},
-      {"\x82\xA0" "A", 932, 16, 65001, 4, "\xE3\x81\x82" "A"},
+      {"\x82\xA0"
+       "A",
+       932, 16, 65001, 4,
+       "\xE3\x81\x82"
+       "A"},
       {"\xE3\x81\x82", 65001, 16, 932, 2, "\x82\xA0"},
       {"\xD6\xD0", 936, 16, 950, 2, "\xA4\xA4"},
       {"ab\0"sv, 1252, 16, 932, 3, "ab\0"sv},  // a NUL counted in the source is converted
@@ -217,8 +227,8 @@ TEST(Gcnv, NoSourceOrNoScratchIsInvalid) {
 // ---------------------------------------------------------------------------------------------
 // Every byte and double-byte pair of every supported code page.
 
-const int supportedCodePages[] = {437,  720,  737,  775,  850,  852,   855,   857,   860,   861,   862,   863,
-                                  865,  866,  869,  874,  932,  936,   949,   950,   1250,  1251,  1252,  1253,
+const int supportedCodePages[] = {437,  720,  737,  775,  850,  852,   855,   857,   860,   861,   862,  863,
+                                  865,  866,  869,  874,  932,  936,   949,   950,   1250,  1251,  1252, 1253,
                                   1254, 1255, 1256, 1257, 1258, 20127, 28591, 28592, 28595, 28605, 65001};
 
 std::string utf8Of(const std::vector<wchar> &units) {
@@ -239,8 +249,8 @@ void checkCharacter(int codePage, const std::vector<unsigned char> &bytes) {
   const DWORD wcFlags = codePage == 65001 ? 0 : WC_COMPOSITECHECK;
   std::vector<wchar> units(8);
   int n = win::MultiByteToWideChar(static_cast<UINT>(codePage), mbFlags,
-                                   reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()),
-                                   units.data(), 8);
+                                   reinterpret_cast<const char *>(bytes.data()),
+                                   static_cast<int>(bytes.size()), units.data(), 8);
   ASSERT_GT(n, 0);
   units.resize(static_cast<std::size_t>(n));
 
@@ -263,18 +273,19 @@ void checkCharacter(int codePage, const std::vector<unsigned char> &bytes) {
 
   std::string utf8 = utf8Of(units);
   char out[16];
-  int got = lxgcnv(out, 16, 65001, reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()),
-                   codePage);
+  int got = lxgcnv(out, 16, 65001, reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<int>(bytes.size()), codePage);
   ASSERT_EQ(got, static_cast<int>(utf8.size()));
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(got)), utf8);
 
   char back[16];
-  int wantBack = win::WideCharToMultiByte(static_cast<UINT>(codePage), wcFlags, units.data(), n, back,
-                                          16, nullptr, nullptr);
+  int wantBack = win::WideCharToMultiByte(static_cast<UINT>(codePage), wcFlags, units.data(), n, back, 16,
+                                          nullptr, nullptr);
   char ours[16];
   EXPECT_EQ(lxgcnv(ours, 16, codePage, utf8.data(), static_cast<int>(utf8.size()), 65001), wantBack);
   if (wantBack > 0) {
-    EXPECT_EQ(std::string(ours, static_cast<std::size_t>(wantBack)), std::string(back, static_cast<std::size_t>(wantBack)));
+    EXPECT_EQ(std::string(ours, static_cast<std::size_t>(wantBack)),
+              std::string(back, static_cast<std::size_t>(wantBack)));
   }
 }
 

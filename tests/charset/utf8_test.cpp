@@ -1,9 +1,6 @@
 // UTF-8 to UCS-2 and back: worked cases, stops at a full output or a sequence that does not
 // convert, the full round trip of every code unit, and agreement with the platform's and ICU's
 // UTF-8 conversion on valid text.
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/support.h"
+#include "talvex.h"
 
 #if __has_include(<unicode/ustring.h>)
 #include <unicode/ustring.h>
@@ -43,9 +43,9 @@ Units fromUtf8(const Bytes &in, unsigned capacity, unsigned *left) {
 Bytes toUtf8(const Units &in, unsigned capacity, unsigned *left) {
   std::vector<unsigned char> out(capacity);
   std::vector<LXWCHAR> units(in.begin(), in.end());
-  unsigned n = lxUCS2ToUTF8(out.empty() ? nullptr : out.data(), capacity,
-                            units.empty() ? nullptr : units.data(), static_cast<unsigned>(units.size()),
-                            left);
+  unsigned n =
+      lxUCS2ToUTF8(out.empty() ? nullptr : out.data(), capacity, units.empty() ? nullptr : units.data(),
+                   static_cast<unsigned>(units.size()), left);
   EXPECT_LE(n, capacity);
   return Bytes(out.begin(), out.begin() + n);
 }
@@ -59,21 +59,31 @@ struct FromUtf8Case {
 
 const FromUtf8Case fromUtf8Cases[] = {
     {"A\xC3\xA9\xE2\x82\xAC", 8, {0x41, 0xE9, 0x20AC}, 0},
-    {"A\xC3", 8, {0x41}, 1},                  // cut after a lead byte
-    {"A\xE2\x82", 8, {0x41}, 2},              // cut inside a three-byte sequence
-    {"\xC3" "A", 8, {}, 2},                   // no continuation: nothing after it is taken
-    {"\xE2\x82" "A", 8, {}, 3},               // third byte no continuation: all three stay
-    {"ABC", 2, {0x41, 0x42}, 1},              // output full
+    {"A\xC3", 8, {0x41}, 1},      // cut after a lead byte
+    {"A\xE2\x82", 8, {0x41}, 2},  // cut inside a three-byte sequence
+    {"\xC3"
+     "A",
+     8,
+     {},
+     2},  // no continuation: nothing after it is taken
+    {"\xE2\x82"
+     "A",
+     8,
+     {},
+     3},                                                      // third byte no continuation: all three stay
+    {"ABC", 2, {0x41, 0x42}, 1},                              // output full
     {std::string_view("A\0B", 3), 8, {0x41, 0x00, 0x42}, 0},  // NUL is a unit like any other
     {"", 8, {}, 0},
     {"ABC", 0, {}, 3},
-    {"\xC0\x80", 8, {0x0000}, 0},             // overlong forms give the unit their bits spell
-    {"\xED\xA0\x80", 8, {0xD800}, 0},         // encoded surrogate
-    {"\x80\x80", 8, {0x0000}, 0},             // a continuation byte as lead: two-byte rule
+    {"\xC0\x80", 8, {0x0000}, 0},                  // overlong forms give the unit their bits spell
+    {"\xED\xA0\x80", 8, {0xD800}, 0},              // encoded surrogate
+    {"\x80\x80", 8, {0x0000}, 0},                  // a continuation byte as lead: two-byte rule
     {"\xF0\x9F\x98\x80", 8, {0x041F, 0x0600}, 0},  // no four-byte forms: two two-byte sequences
     {"\xEF\xBF\xBF", 8, {0xFFFF}, 0},
-    {"abcdefghijklmnop\xC3\xA9", 17, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l',
-                                      'm', 'n', 'o', 'p', 0xE9}, 0},
+    {"abcdefghijklmnop\xC3\xA9",
+     17,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 0xE9},
+     0},
     {"abcdefghijklmnopq", 9, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, 8},  // full inside a run
     {"abcdefgh\xC3", 16, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, 1},
 };
@@ -131,7 +141,9 @@ TEST(Utf8RoundTrip, EveryCodeUnitComesBack) {
 
 TEST(Utf8RoundTrip, PiecesJoinedAtAnyCut) {
   // A caller converting in pieces keeps the unconsumed tail: the joined pieces equal the whole.
-  Bytes text = bytesOf("a\xC3\xA9\xE2\x82\xAC" "b\xE4\xB8\xAD\xC3\xBC");
+  Bytes text = bytesOf(
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b\xE4\xB8\xAD\xC3\xBC");
   Units whole = {'a', 0xE9, 0x20AC, 'b', 0x4E2D, 0xFC};
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     SCOPED_TRACE(cut);

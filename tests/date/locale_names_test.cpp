@@ -91,10 +91,7 @@ TEST(YearPosition, RulesAgainstDirectCounts) {
       if (day > 1 && dow == 1) ++mondayWeek;
       SYSTEMTIME st{};
       st.wYear = static_cast<std::uint16_t>(y);
-      std::uint16_t m, d;
-      ASSERT_EQ(dayOfYearToMonthDay(static_cast<std::int16_t>(y), static_cast<std::int16_t>(day), m, d), 0);
-      st.wMonth = m;
-      st.wDay = d;
+      ASSERT_EQ(dayOfYearToMonthDay(static_cast<std::int16_t>(y), static_cast<std::int16_t>(day), st.wMonth, st.wDay), 0);
       st.wDayOfWeek = static_cast<std::uint16_t>(dow);
       YearPosition p;
       ASSERT_EQ(yearPosition(enUS, p, st), 0);
@@ -117,28 +114,49 @@ TEST(YearPosition, RulesAgainstDirectCounts) {
   }
 }
 
-TEST(YearPosition, FirstFullWeekRule) {
-  // Rule 1 (the first full week is week 1): find a locale that uses it.
-  LCID lcid = 0;
-  for (LCID candidate = 1; candidate <= 0xFFFF && lcid == 0; ++candidate)
-    if (win::IsValidLocale(candidate, 0x02) && firstWeekRule(candidate) == '1') lcid = candidate;
-  if (lcid == 0) GTEST_SKIP() << "no locale of this platform has the first-full-week rule";
-  // 2001 begins on a Monday: 1 to 6 January are in Sunday week 0, the first Sunday (7 January)
-  // starts week 1 and 14 January week 2; the Monday weeks start with 1 January.
-  struct Case { int day, sunday, monday; };
-  const Case cases[] = {{1, 0, 1}, {6, 0, 1}, {7, 1, 1}, {8, 1, 2}, {14, 2, 2}};
+TEST(YearPosition, WorkedCasesOfEachRule) {
+  // 2000 begins on a Saturday, 2001 on a Monday.
+  struct Case { char rule; int y, m, d; int sunday, monday; };
+  const Case cases[] = {
+      {'0', 2000, 1, 1, 1, 1}, {'0', 2000, 1, 2, 2, 1}, {'0', 2000, 1, 3, 2, 2},
+      {'1', 2000, 1, 1, 0, 0}, {'1', 2000, 1, 2, 1, 0}, {'1', 2000, 1, 3, 1, 1},
+      {'1', 2001, 1, 1, 0, 1}, {'1', 2001, 1, 6, 0, 1}, {'1', 2001, 1, 7, 1, 1},
+      {'1', 2001, 1, 8, 1, 2}, {'1', 2001, 1, 14, 2, 2},
+      {'2', 2000, 1, 1, 0, 0}, {'2', 2000, 1, 3, 1, 1}, {'2', 2001, 1, 1, 1, 1},
+      {'2', 2004, 1, 1, 1, 1},  // a Thursday: its week has four days of the year
+      {'2', 2005, 1, 1, 0, 0},  // a Saturday
+      {'x', 2000, 1, 1, 1, 1},  // an unknown rule: the week of 1 January
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.day);
+    SCOPED_TRACE(testing::Message() << c.rule << " " << c.y << "-" << c.m << "-" << c.d);
     YearPosition p;
-    ASSERT_EQ(yearPosition(lcid, p, dateTime(2001, 1, c.day)), 0);
+    ASSERT_EQ(yearPositionUnderRule(c.rule, p, dateTime(c.y, c.m, c.d)), 0);
     EXPECT_EQ(p.sundayWeek, c.sunday);
     EXPECT_EQ(p.mondayWeek, c.monday);
   }
-  // 2000 begins on a Saturday: 1 January is in week 0 of both.
-  YearPosition p;
-  ASSERT_EQ(yearPosition(lcid, p, dateTime(2000, 1, 1)), 0);
-  EXPECT_EQ(p.sundayWeek, 0);
-  EXPECT_EQ(p.mondayWeek, 0);
+}
+
+// Under rule 1 a week counts from its own first day: the Sunday and Monday weeks are the number of
+// Sundays (Mondays) from 1 January to the day.
+TEST(YearPosition, FirstFullWeekRuleAgainstDirectCounts) {
+  int dow = 2;  // 1 January 1901 was a Tuesday
+  for (int y = 1901; y <= 2099; ++y) {
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    int sundays = 0;
+    int mondays = 0;
+    for (int day = 1; day <= (leap ? 366 : 365); ++day, dow = (dow + 1) % 7) {
+      if (dow == 0) ++sundays;
+      if (dow == 1) ++mondays;
+      SYSTEMTIME st{};
+      st.wYear = static_cast<std::uint16_t>(y);
+      ASSERT_EQ(dayOfYearToMonthDay(static_cast<std::int16_t>(y), static_cast<std::int16_t>(day), st.wMonth, st.wDay), 0);
+      st.wDayOfWeek = static_cast<std::uint16_t>(dow);
+      YearPosition p;
+      ASSERT_EQ(yearPositionUnderRule('1', p, st), 0);
+      ASSERT_EQ(p.sundayWeek, sundays) << y << " day " << day;
+      ASSERT_EQ(p.mondayWeek, mondays) << y << " day " << day;
+    }
+  }
 }
 
 // A sort whose upper-case map turns 'u' into "UE" and 'e' into "EE": names written through a

@@ -89,7 +89,8 @@ TEST(IntText, Reading) {
       {"1,234", -1, 1, 1234, 0, 5},
       {"1,2,3", -1, 1, 123, 0, 5},
       {"1,234", -1, 0, 1, 0, 1},
-      {"12,", -1, 1, 12, 0, 2},  // a separator needs a unit after it
+      {"12,", 3, 1, 12, 0, 2},   // a separator needs a unit of the maximum after it
+      {"12,", -1, 1, 12, 0, 3},
       {"2147483647", -1, 0, INT_MAX, 0, 10},
       {"-2147483648", -1, 0, INT_MIN, 0, 11},
       {"2147483648", -1, 0, 0, LXERR_NOROOM, 0},

@@ -1,11 +1,11 @@
 // Identifier validation: a letter first, then letters, digits, '_', '$' and '#'; both forms.
-#include "scratch.h"
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "scratch.h"
+#include "support/support.h"
+#include "talvex.h"
 
 using namespace talvex;
 
@@ -20,8 +20,8 @@ TEST(ValidateId, LettersFirstThenLettersDigitsAndThreeMarks) {
     int want;
   };
   const Case cases[] = {
-      {"EMP", 1},  {"emp_no", 1}, {"X1", 1},   {"A$B", 1},     {"A#1", 1},    {"a9_$#", 1},
-      {"1ABC", 0}, {"_ABC", 0},   {"$X", 0},   {"#X", 0},      {"A-B", 0},    {"A B", 0},
+      {"EMP", 1},  {"emp_no", 1}, {"X1", 1},      {"A$B", 1},  {"A#1", 1}, {"a9_$#", 1},
+      {"1ABC", 0}, {"_ABC", 0},   {"$X", 0},      {"#X", 0},   {"A-B", 0}, {"A B", 0},
       {"A.B", 0},  {"", 0},       {"\"EMP\"", 0}, {"EMP ", 0}, {"A@", 0},
   };
   for (const auto &c : cases) {

@@ -1,15 +1,15 @@
 // String primitives: length without trailing white space, bounded concatenation, character and
 // substring search, in both forms. Every text lies in a buffer of exactly its own size (its NUL
 // included), so that a walk past the NUL or the limit is seen under the address sanitizer.
-#include "charset/charset.h"
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "charset/charset.h"
+#include "support/support.h"
+#include "talvex.h"
 
 using namespace talvex;
 using namespace talvex::win;
@@ -46,13 +46,12 @@ TEST(SymStringLength, WideTrailingWhiteSpace) {
     int want;
   };
   const Case cases[] = {
-      {u"ab  ", -1, 2},          {u"a b", -1, 3},   {u"   ", -1, 0},         {u"", -1, 0},
-      {u"ab  cd", 4, 2},         // only the first four units are looked at
-      {u"ab\u00A0", -1, 3},      // no-break space is no white space
-      {u"ab\u3000", -1, 3},      // nor is the ideographic space
-      {u"ab\t\n\v\f\r ", -1, 2}, {u"ab\x1C", -1, 3},
-      {u"a  b  ", -1, 4},        {u"a  b", 3, 1},  {u"ab  ", 0, 0},         {u"ab  ", -7, 0},
-      {u"ab\u0120", -1, 3},      // 0x0120 is not the blank 0x20
+      {u"ab  ", -1, 2},          {u"a b", -1, 3},    {u"   ", -1, 0},      {u"", -1, 0},
+      {u"ab  cd", 4, 2},     // only the first four units are looked at
+      {u"ab\u00A0", -1, 3},  // no-break space is no white space
+      {u"ab\u3000", -1, 3},  // nor is the ideographic space
+      {u"ab\t\n\v\f\r ", -1, 2}, {u"ab\x1C", -1, 3}, {u"a  b  ", -1, 4},   {u"a  b", 3, 1},
+      {u"ab  ", 0, 0},           {u"ab  ", -7, 0},   {u"ab\u0120", -1, 3},  // 0x0120 is not the blank 0x20
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << test::narrow(std::basic_string<wchar>(c.s.begin(), c.s.end())) << " / "
@@ -71,10 +70,10 @@ TEST(SymStringLength, AnsiCountsDoubleByteCharactersWhole) {
   };
   const Case cases[] = {
       {jaJP, "\x82\xA0  ", -1, 2},
-      {jaJP, "a\x81\x40", -1, 3},     // the double-byte ideographic space is no white space
-      {jaJP, "a \x82\x20", -1, 4},    // nor is a pair whose trail byte is 0x20
-      {jaJP, "ab\x82\xA0", 3, 4},     // a character that starts inside the limit is taken whole
-      {jaJP, "ab\x82", -1, 3},        // a lead byte cut by the NUL is one character
+      {jaJP, "a\x81\x40", -1, 3},   // the double-byte ideographic space is no white space
+      {jaJP, "a \x82\x20", -1, 4},  // nor is a pair whose trail byte is 0x20
+      {jaJP, "ab\x82\xA0", 3, 4},   // a character that starts inside the limit is taken whole
+      {jaJP, "ab\x82", -1, 3},      // a lead byte cut by the NUL is one character
       {jaJP, " \x82", -1, 2},
       {jaJP, "\x82", 1, 2},           // the limit ends inside the character: nothing behind it is read
       {enUS, "ab \xA0", -1, 4},       // 0xA0 is a no-break space in 1252, no white space
@@ -99,9 +98,9 @@ TEST(Strncat, AppendsAtMostTheCountAndTerminates) {
     std::u16string_view want;
   };
   const Case cases[] = {
-      {u"ab", u"cde", 2, u"abcd"},  {u"ab", u"cde", -1, u"abcde"}, {u"ab", u"cde", 0, u"ab"},
-      {u"ab", u"cde", -3, u"ab"},   {u"", u"cd", 1, u"c"},         {u"ab", u"c", 5, u"abc"},
-      {u"", u"", 3, u""},           {u"ab", u"cde", 3, u"abcde"},
+      {u"ab", u"cde", 2, u"abcd"}, {u"ab", u"cde", -1, u"abcde"}, {u"ab", u"cde", 0, u"ab"},
+      {u"ab", u"cde", -3, u"ab"},  {u"", u"cd", 1, u"c"},         {u"ab", u"c", 5, u"abc"},
+      {u"", u"", 3, u""},          {u"ab", u"cde", 3, u"abcde"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.maximum);
@@ -137,8 +136,8 @@ TEST(Strnchr, WideFindsTheFirstUnit) {
     long want;
   };
   const Case cases[] = {
-      {u"abcb", -1, 'b', 1}, {u"abc", -1, 0, -1},  {u"abc", 1, 'b', -1},       {u"abc", 0, 'a', -1},
-      {u"abc", -2, 'a', -1}, {u"abc", 2, 'b', 1},  {u"abc", -1, 0x10062, 1},   // low 16 bits only
+      {u"abcb", -1, 'b', 1},       {u"abc", -1, 0, -1}, {u"abc", 1, 'b', -1},     {u"abc", 0, 'a', -1},
+      {u"abc", -2, 'a', -1},       {u"abc", 2, 'b', 1}, {u"abc", -1, 0x10062, 1},  // low 16 bits only
       {u"a\u3042", -1, 0x3042, 1}, {u"", -1, 'a', -1},
   };
   for (const auto &c : cases) {
@@ -157,16 +156,16 @@ TEST(Strnchr, AnsiNeverMatchesATrailByte) {
     long want;
   };
   const Case cases[] = {
-      {jaJP, "\x95\x5C", -1, 0x5C, -1},          // 0x5C as the trail byte of a character
+      {jaJP, "\x95\x5C", -1, 0x5C, -1},  // 0x5C as the trail byte of a character
       {jaJP, "\x95\x5C\x5C", -1, 0x5C, 2},
-      {jaJP, "\x95\x5C\x5C", -1, 0x15C, 2},      // low 8 bits only
-      {jaJP, "\x82\xA0x", 1, 'x', -1},           // the character takes both bytes of the limit
+      {jaJP, "\x95\x5C\x5C", -1, 0x15C, 2},  // low 8 bits only
+      {jaJP, "\x82\xA0x", 1, 'x', -1},       // the character takes both bytes of the limit
       {jaJP, "\x82\xA0x", 2, 'x', -1},
       {jaJP, "\x82\xA0x", 3, 'x', 2},
-      {jaJP, "\x82\xA0\x82", -1, 0x82, 2},       // a lead byte cut by the NUL is a character
+      {jaJP, "\x82\xA0\x82", -1, 0x82, 2},  // a lead byte cut by the NUL is a character
       {jaJP, "ab", -1, 0, -1},
-      {enUS, "\x95\x5C", -1, 0x5C, 1},           // single-byte code page
-      {noLocale, "\x95\x5C", -1, 0x5C, 1},       // no code page information: single bytes
+      {enUS, "\x95\x5C", -1, 0x5C, 1},      // single-byte code page
+      {noLocale, "\x95\x5C", -1, 0x5C, 1},  // no code page information: single bytes
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.s)));
@@ -184,17 +183,25 @@ TEST(Strnstr, WideFindsTheFirstOccurrence) {
     long want;
   };
   const Case cases[] = {
-      {u"abc", -1, u"", -1, 0},        {u"", -1, u"", -1, 0},         {u"ab", -1, u"abc", -1, -1},
-      {u"abc", -1, u"abc", -1, 0},     {u"xxabc", -1, u"abc", -1, 2}, {u"abcabc", -1, u"ca", -1, 2},
-      {u"adbc", -1, u"bc", -1, 2},     // "ad" has the sum of "bc": the comparison decides
-      {u"abcdef", 3, u"cd", -1, -1},   {u"abcdef", 4, u"cd", -1, 2},  {u"abc", -1, u"bcX", 2, 1},
-      {u"abc", -1, u"abc", 0, 0},      {u"\uFFFF\u0001", -1, u"\u0001", -1, 1},
+      {u"abc", -1, u"", -1, 0},
+      {u"", -1, u"", -1, 0},
+      {u"ab", -1, u"abc", -1, -1},
+      {u"abc", -1, u"abc", -1, 0},
+      {u"xxabc", -1, u"abc", -1, 2},
+      {u"abcabc", -1, u"ca", -1, 2},
+      {u"adbc", -1, u"bc", -1, 2},  // "ad" has the sum of "bc": the comparison decides
+      {u"abcdef", 3, u"cd", -1, -1},
+      {u"abcdef", 4, u"cd", -1, 2},
+      {u"abc", -1, u"bcX", 2, 1},
+      {u"abc", -1, u"abc", 0, 0},
+      {u"\uFFFF\u0001", -1, u"\u0001", -1, 1},
       {u"\u8000\u8000\u0001", -1, u"\u8000\u0001", -1, 1},
       {u"", -1, u"a", -1, -1},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << test::narrow(std::basic_string<wchar>(c.s.begin(), c.s.end())) << " / "
-                                    << test::narrow(std::basic_string<wchar>(c.pattern.begin(), c.pattern.end())));
+    SCOPED_TRACE(
+        testing::Message() << test::narrow(std::basic_string<wchar>(c.s.begin(), c.s.end())) << " / "
+                           << test::narrow(std::basic_string<wchar>(c.pattern.begin(), c.pattern.end())));
     auto s = terminated(c.s);
     auto pattern = terminated(c.pattern);
     EXPECT_EQ(offsetOf(lxstrnstrW(s.data(), c.sMaximum, pattern.data(), c.patternMaximum), s.data()), c.want);
@@ -218,10 +225,19 @@ TEST(Strnstr, AnsiMatchesOnlyAtCharacterStarts) {
       {jaJP, "ab\x95\x5Cxy", -1, "\x5Cx", -1},
       {jaJP, "ab\x95\x5C\x5Cxy", -1, "\x5Cx", 4},
       {jaJP, "ab\x82\xA0", -1, "\x82\xA0", 2},
-      {jaJP, "\x82\xA0\x82\xA0" "c", -1, "\xA0\x82", -1},
-      {jaJP, "xyzab", -1, "ab", 3},   // found after the first position
-      {jaJP, "\x82\xA0" "ab", 3, "ab", -1},
-      {jaJP, "\x82\xA0" "ab", 4, "ab", 2},
+      {jaJP,
+       "\x82\xA0\x82\xA0"
+       "c",
+       -1, "\xA0\x82", -1},
+      {jaJP, "xyzab", -1, "ab", 3},  // found after the first position
+      {jaJP,
+       "\x82\xA0"
+       "ab",
+       3, "ab", -1},
+      {jaJP,
+       "\x82\xA0"
+       "ab",
+       4, "ab", 2},
       {jaJP, "ab\x82", -1, "\x82", 2},  // a lead byte cut by the NUL
       {jaJP, "abc", -1, "", 0},
       {enUS, "\x82\xA0", -1, "\xA0", 1},
@@ -229,7 +245,8 @@ TEST(Strnstr, AnsiMatchesOnlyAtCharacterStarts) {
       {enUS, aLongRun, -1, longRun, 1},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) + " / " + testing::PrintToString(std::string(c.pattern)));
+    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) + " / " +
+                 testing::PrintToString(std::string(c.pattern)));
     auto s = terminated(c.s);
     auto pattern = terminated(c.pattern);
     EXPECT_EQ(offsetOf(lxstrnstrA(c.lcid, s.data(), c.sMaximum, pattern.data(), -1), s.data()), c.want);

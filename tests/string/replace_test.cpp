@@ -1,14 +1,14 @@
 // Replacing a pattern while copying counted text into a bounded buffer, and padding to a fixed
 // width. Output buffers have exactly the room given, so a write past it is seen under the address
 // sanitizer.
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/support.h"
+#include "talvex.h"
 
 using namespace talvex;
 using namespace std::string_view_literals;
@@ -35,9 +35,9 @@ const ReplaceCase replaceCases[] = {
     {u"aaa\0"sv, u"a", u"aa", 10, u"aaaaaa\0"sv, 0},  // the replacement is not searched again
     {u"aaaa\0"sv, u"aa", u"b", 10, u"bb\0"sv, 0},     // matches do not overlap
     {u"abcb\0"sv, u"b", u"", 10, u"ac\0"sv, 0},
-    {u"ab\0"sv, u"", u"X", 10, u"ab\0"sv, 0},          // an empty pattern matches nowhere
+    {u"ab\0"sv, u"", u"X", 10, u"ab\0"sv, 0},  // an empty pattern matches nowhere
     {u"ab\0"sv, u"", u"", 10, u"ab\0"sv, 0},
-    {u"a\0b\0"sv, u"\0b"sv, u"Z", 10, u"aZ\0"sv, 0},   // NULs inside are ordinary units
+    {u"a\0b\0"sv, u"\0b"sv, u"Z", 10, u"aZ\0"sv, 0},  // NULs inside are ordinary units
     {u"ab", u"ab", u"X", 10, u"ab", 0},
     {u"ab\0"sv, u"abc", u"X", 10, u"ab\0"sv, 0},
     {u"abc", u"b", u"XY", 2, u"a", 2},
@@ -47,15 +47,16 @@ const ReplaceCase replaceCases[] = {
 
 TEST(ReplaceSubstring, WideCopiesAndReplaces) {
   for (const auto &c : replaceCases) {
-    SCOPED_TRACE(testing::Message() << test::narrow(std::basic_string<talvex::wchar>(c.src.begin(), c.src.end()))
-                                    << " room " << c.room);
+    SCOPED_TRACE(
+        testing::Message() << test::narrow(std::basic_string<talvex::wchar>(c.src.begin(), c.src.end()))
+                           << " room " << c.room);
     std::vector<LXWCHAR> src(c.src.begin(), c.src.end());
     std::vector<LXWCHAR> pattern(c.pattern.begin(), c.pattern.end());
     std::vector<LXWCHAR> replacement(c.replacement.begin(), c.replacement.end());
     std::vector<LXWCHAR> out(c.room);
     unsigned left = 99;
-    int n = lxReplaceSubstringW(out.data(), c.room, src.data(), static_cast<unsigned>(src.size()), pattern.data(),
-                                static_cast<unsigned>(pattern.size()), replacement.data(),
+    int n = lxReplaceSubstringW(out.data(), c.room, src.data(), static_cast<unsigned>(src.size()),
+                                pattern.data(), static_cast<unsigned>(pattern.size()), replacement.data(),
                                 static_cast<unsigned>(replacement.size()), &left);
     ASSERT_EQ(n, static_cast<int>(c.want.size()));
     EXPECT_EQ(std::u16string(out.begin(), out.begin() + n), std::u16string(c.want));
@@ -89,12 +90,18 @@ TEST(ReplaceSubstring, AnsiKeepsDoubleByteCharactersWhole) {
     unsigned left;
   };
   const Case cases[] = {
-      {jaJP, "\x82\xA0" "b\0"sv, "\xA0", "X", 10, "\x82\xA0" "b\0"sv, 0},  // no match inside a character
+      {jaJP,
+       "\x82\xA0"
+       "b\0"sv,
+       "\xA0", "X", 10,
+       "\x82\xA0"
+       "b\0"sv,
+       0},  // no match inside a character
       {jaJP, "a\x82\xA0\0"sv, "\xA0", "X", 10, "a\x82\xA0\0"sv, 0},
       {jaJP, "\x82\xA0\x82\xA0\0"sv, "\x82\xA0", "X", 10, "XX\0"sv, 0},
-      {jaJP, "a\x82\xA0\0"sv, "b", "X", 3, "a", 3},      // the character needs room behind it
+      {jaJP, "a\x82\xA0\0"sv, "b", "X", 3, "a", 3},  // the character needs room behind it
       {jaJP, "a\x82\xA0\0"sv, "b", "X", 4, "a\x82\xA0\0"sv, 0},
-      {jaJP, "a\x82\xA0", "b", "X", 10, "a", 2},         // and source behind it
+      {jaJP, "a\x82\xA0", "b", "X", 10, "a", 2},          // and source behind it
       {jaJP, "a\x82\0"sv, "b", "X", 10, "a\x82\0"sv, 0},  // a lead byte cut by a NUL is one byte
       {enUS, "a\x82\xA0\0"sv, "\xA0", "X", 10, "a\x82X\0"sv, 0},
   };
@@ -103,8 +110,8 @@ TEST(ReplaceSubstring, AnsiKeepsDoubleByteCharactersWhole) {
     std::vector<char> out(c.room);
     unsigned left = 99;
     int n = lxReplaceSubstringA(c.lcid, out.data(), c.room, c.src.data(), static_cast<unsigned>(c.src.size()),
-                                c.pattern.data(), static_cast<unsigned>(c.pattern.size()), c.replacement.data(),
-                                static_cast<unsigned>(c.replacement.size()), &left);
+                                c.pattern.data(), static_cast<unsigned>(c.pattern.size()),
+                                c.replacement.data(), static_cast<unsigned>(c.replacement.size()), &left);
     ASSERT_EQ(n, static_cast<int>(c.want.size()));
     EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(n)), c.want);
     EXPECT_EQ(left, c.left);

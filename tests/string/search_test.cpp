@@ -1,16 +1,16 @@
 // Exact and linguistic search under a locale handle, in both forms, over a small sort: a primary
 // page in code order (case is folded by the comparison itself), and a contraction that makes the
 // pair "ch" weigh as the one character U+0109.
-#include "scratch.h"
-#include "support/lingfixture.h"
-#include "support/support.h"
-#include "talvex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scratch.h"
+#include "support/lingfixture.h"
+#include "support/support.h"
+#include "talvex.h"
 
 using namespace talvex;
 using namespace talvex::test;
@@ -56,8 +56,12 @@ TEST(StringSearch, FixtureSortFoldsCaseAndContracts) {
   auto single = terminated(u"\u0109");
   auto upper = terminated(u"B");
   auto lower = terminated(u"b");
-  ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, single.data(), 1, pair.data(), 2), 0);
-  ASSERT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, upper.data(), 1, lower.data(), 1), 0);
+  ASSERT_EQ(
+      lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, single.data(), 1, pair.data(), 2),
+      0);
+  ASSERT_EQ(
+      lxCompareStringW(sort.handle(), LXCMP_IGNORECASE | LXCMP_PASTNULS, upper.data(), 1, lower.data(), 1),
+      0);
 }
 
 TEST(StringSearch, WideExactAndLinguistic) {
@@ -109,9 +113,10 @@ TEST(StringSearch, WideExactAndLinguistic) {
     ASSERT_NE(sort.handle(), nullptr);
     auto s = terminated(c.s);
     auto pattern = terminated(c.pattern);
-    EXPECT_EQ(offsetOf(lxStringSearchW(sort.handle(), c.flags, s.data(), c.sLimit, pattern.data(), c.patternLimit),
-                       s.data()),
-              c.want);
+    EXPECT_EQ(
+        offsetOf(lxStringSearchW(sort.handle(), c.flags, s.data(), c.sLimit, pattern.data(), c.patternLimit),
+                 s.data()),
+        c.want);
   }
 }
 
@@ -141,22 +146,33 @@ TEST(StringSearch, AnsiMapsThePositionBackToBytes) {
       {enUS, linguistic, "", "", 0},
       {enUS, linguistic, "", "a", -1},
       {enUS, exact, "", "a", -1},
-      {jaJP, linguistic, "\x82\xA0" "ab", "B", 3},
-      {jaJP, exact, "\x82\xA0\x82\xA2" "b", "b", 4},
-      {jaJP, exact, "\x82\xA0\x82\xA2" "b", "\x82\xA2", 2},
+      {jaJP, linguistic,
+       "\x82\xA0"
+       "ab",
+       "B", 3},
+      {jaJP, exact,
+       "\x82\xA0\x82\xA2"
+       "b",
+       "b", 4},
+      {jaJP, exact,
+       "\x82\xA0\x82\xA2"
+       "b",
+       "\x82\xA2", 2},
       {jaJP, exact, "\x95\x5C\\", "\\", 2},  // never inside a character
       {noLocale, linguistic, "abc", "B", -1},
       {noLocale, exact, "abc", "", 0},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) + " / " + testing::PrintToString(std::string(c.pattern)));
+    SCOPED_TRACE(testing::PrintToString(std::string(c.s)) + " / " +
+                 testing::PrintToString(std::string(c.pattern)));
     LoadedSort sort(searchSort(1), c.lcid);
     ASSERT_NE(sort.handle(), nullptr);
     std::vector<char> s(c.s.begin(), c.s.end());
     s.push_back('\0');
     std::vector<char> pattern(c.pattern.begin(), c.pattern.end());
     pattern.push_back('\0');
-    EXPECT_EQ(offsetOf(lxStringSearchA(sort.handle(), c.flags, s.data(), -1, pattern.data(), -1), s.data()), c.want);
+    EXPECT_EQ(offsetOf(lxStringSearchA(sort.handle(), c.flags, s.data(), -1, pattern.data(), -1), s.data()),
+              c.want);
   }
 }
 

@@ -542,6 +542,15 @@ std::vector<std::u16string> readWords(const WordSource &src) {
   std::vector<std::u16string> words;
   std::string text = readFileText(src.path);
   bool dic = std::string(src.path).ends_with(".dic");
+  if (dic) {
+    // A hunspell dictionary names its character set in the SET line of its .aff file.
+    std::string aff = readFileText(fs::path(src.path).replace_extension(".aff"));
+    std::size_t set = aff.find("SET ");
+    std::string charset = set == std::string::npos ? "UTF-8" : aff.substr(set + 4, aff.find_first_of("\r\n", set) - set - 4);
+    icu::UnicodeString u(text.data(), static_cast<int32_t>(text.size()), charset.c_str());
+    text.clear();
+    u.toUTF8String(text);
+  }
   std::size_t at = 0;
   bool first = true;
   while (at < text.size()) {
@@ -607,7 +616,7 @@ std::vector<std::u16string> sampleWords(std::vector<std::u16string> all) {
     for (std::size_t i = 0; i < n; ++i) out.push_back(from[i * from.size() / n]);
   };
   std::size_t half = sampleSize / 2;
-  take(accented, std::max(half, sampleSize - plain.size()));
+  take(accented, plain.size() >= half ? half : sampleSize - plain.size());
   take(plain, sampleSize - out.size());
   return out;
 }

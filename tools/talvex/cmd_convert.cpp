@@ -2,16 +2,16 @@
 // block. A block is cut only between characters (a double-byte character or a UTF-8 sequence is
 // carried over to the next block whole), and input that does not convert stops the command with
 // the byte offset of the character at fault.
-#include "charset/charset.h"
-#include "command.h"
-#include "platform/win32.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "charset/charset.h"
+#include "command.h"
+#include "platform/win32.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -88,15 +88,16 @@ bool decode(const Encoding &e, const unsigned char *data, std::size_t n, std::ve
   units.clear();
   if (n == 0) return true;
   if (e.utf16le) {
-    for (std::size_t i = 0; i + 1 < n; i += 2) units.push_back(static_cast<WCHAR>(data[i] | (data[i + 1] << 8)));
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+      units.push_back(static_cast<WCHAR>(data[i] | (data[i + 1] << 8)));
     if (n % 2 == 0) return true;
     *badOffset = n - 1;
     return false;
   }
   units.resize(n);
   const char *bytes = reinterpret_cast<const char *>(data);
-  int got = win::MultiByteToWideChar(e.codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(n), units.data(),
-                                     static_cast<int>(units.size()));
+  int got = win::MultiByteToWideChar(e.codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(n),
+                                     units.data(), static_cast<int>(units.size()));
   if (got > 0) {
     units.resize(static_cast<std::size_t>(got));
     return true;
@@ -105,8 +106,8 @@ bool decode(const Encoding &e, const unsigned char *data, std::size_t n, std::ve
   WCHAR one[4];
   for (std::size_t pos = 0; pos < n;) {
     std::size_t length = charBytes(e, data + pos);
-    if (pos + length > n ||
-        win::MultiByteToWideChar(e.codePage, MB_ERR_INVALID_CHARS, bytes + pos, static_cast<int>(length), one, 4) == 0) {
+    if (pos + length > n || win::MultiByteToWideChar(e.codePage, MB_ERR_INVALID_CHARS, bytes + pos,
+                                                     static_cast<int>(length), one, 4) == 0) {
       *badOffset = pos;
       return false;
     }
@@ -118,7 +119,8 @@ bool decode(const Encoding &e, const unsigned char *data, std::size_t n, std::ve
 
 // The bytes of `units` in the encoding; false with `badUnit` at the first character the encoding
 // cannot hold.
-bool encode(const Encoding &e, const std::vector<WCHAR> &units, std::vector<char> &out, std::size_t *badUnit) {
+bool encode(const Encoding &e, const std::vector<WCHAR> &units, std::vector<char> &out,
+            std::size_t *badUnit) {
   out.clear();
   if (units.empty()) return true;
   if (e.utf16le) {
@@ -141,8 +143,8 @@ bool encode(const Encoding &e, const std::vector<WCHAR> &units, std::vector<char
     std::size_t count = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
     char bytes[8];
     usedDefault = 0;
-    if (win::WideCharToMultiByte(e.codePage, 0, units.data() + i, static_cast<int>(count), bytes, 8, nullptr, used) ==
-            0 ||
+    if (win::WideCharToMultiByte(e.codePage, 0, units.data() + i, static_cast<int>(count), bytes, 8, nullptr,
+                                 used) == 0 ||
         usedDefault) {
       *badUnit = i;
       return false;
@@ -215,7 +217,8 @@ int runConvert(int argc, char **argv) {
     buffer.resize(carried + got);
     if (got < blockBytes) {
       if (std::ferror(in)) {
-        result = tool::fail("convert: read error after byte %llu", static_cast<unsigned long long>(consumed + carried));
+        result = tool::fail("convert: read error after byte %llu",
+                            static_cast<unsigned long long>(consumed + carried));
         break;
       }
       atEnd = true;
