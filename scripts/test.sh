@@ -26,4 +26,8 @@ fi
 run release
 run asan
 run windows-i686
+# ThreadSanitizer, and a short run of each fuzz target over its seed corpus.
+if [ -f scripts/test-extra.sh ]; then
+  sh scripts/test-extra.sh
+fi
 echo "=== all tests passed"

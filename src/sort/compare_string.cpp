@@ -68,6 +68,40 @@ int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len
   };
   // Both lengths are tested before every round, so no code unit beyond either string is read.
   while (len1 > 0 && len2 > 0) {
+    // The common round, in line: two code units that weigh one primary and one secondary byte
+    // each, with nothing left over from earlier characters. Leftover secondary bytes would be
+    // replaced by weighing both anyway.
+    if (w1.primaryLength == 0 && w2.primaryLength == 0) {
+      const auto c1 = static_cast<std::uint16_t>(s1[0]);
+      const auto c2 = static_cast<std::uint16_t>(s2[0]);
+      if (c1 != 0 && c2 != 0 && c1 < view.firstSpecial && c2 < view.firstSpecial) {
+        const int page1 = c1 >> 8;
+        const int page2 = c2 >> 8;
+        if (page1 != cache1.page) cache1.load(view, static_cast<unsigned char>(page1));
+        if (page2 != cache2.page) {
+          if (page2 == cache1.page) {
+            cache2 = cache1;
+          } else {
+            cache2.load(view, static_cast<unsigned char>(page2));
+          }
+        }
+        if (cache1.simple && cache2.simple) {
+          const int p1 = cache1.primary[c1 & 0xFF];
+          const int p2 = cache2.primary[c2 & 0xFF];
+          if (p1 != p2) return p1 - p2;
+          if (secondaryDifference == 0) {
+            secondaryDifference = static_cast<int>(cache1.secondary[c1 & 0xFF]) - cache2.secondary[c2 & 0xFF];
+          }
+          w1.secondaryLength = 0;
+          w2.secondaryLength = 0;
+          ++s1;
+          ++s2;
+          --len1;
+          --len2;
+          continue;
+        }
+      }
+    }
     if (w1.primaryLength > 0) {
       if (s2[0] == 0) return 1;
       weigh(cache2, w2, s2, len2);
@@ -96,6 +130,8 @@ int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len
 // One string of the ignore-case comparison: its source not yet read and the lower-cased code units
 // not yet weighed.
 struct MappedText {
+  MappedText(const wchar *text, int length) : s(text), len(length) {}
+
   const wchar *s;
   int len;
   wchar map[4] = {};

@@ -58,6 +58,18 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
   std::size_t i = 0;
   while (i < count) {
     const auto unit = static_cast<std::uint16_t>(src[i]);
+    // The common code unit, in line: one secondary and one primary byte from a plain page.
+    if (unit < view.firstSpecial) {
+      const int page = unit >> 8;
+      if (page != cache.page) cache.load(view, static_cast<unsigned char>(page));
+      if (cache.simple) {
+        if (room() < 2) break;
+        putSecondary(cache.secondary[unit & 0xFF]);
+        key[forward++] = cache.primary[unit & 0xFF];
+        i += 1;
+        continue;
+      }
+    }
     if (const ExpansionEntry *e = view.expansionOf(unit)) {
       if (room() < 4) break;
       key[forward++] = e->primaryPair[0];

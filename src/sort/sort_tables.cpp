@@ -62,30 +62,53 @@ const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, st
   return nullptr;
 }
 
-SortView::SortView(const SortTable &t)
-    : table(&t),
-      hasPrimaryTable(t.hasPrimaryTable()),
-      primaryPages(t.primaryPages()),
-      secondaryPages(t.secondaryPages()),
-      expansions(t.expansions()),
-      contractions(t.contractions()),
-      firstExpansion(expansions.empty() ? 0x10000u : static_cast<std::uint16_t>(expansions[0].codeUnit)),
-      firstContraction(contractions.empty() ? 0x10000u : static_cast<std::uint16_t>(contractions[0].first)) {}
+namespace {
+
+std::span<const PageEntry> pageTable(const unsigned char *base, const FileU32 &offset, const FileI16 &count) {
+  const std::uint32_t at = load(offset);
+  const std::int16_t n = load(count);
+  if (at == 0 || n <= 0) return {};
+  return {reinterpret_cast<const PageEntry *>(base + at), static_cast<std::size_t>(n)};
+}
+
+template <typename T>
+std::span<const T> list(const unsigned char *base, const FileU32 &offset, unsigned count) {
+  const std::uint32_t at = load(offset);
+  if (at == 0) return {};
+  return {reinterpret_cast<const T *>(base + at), count};
+}
+
+}  // namespace
+
+SortView::SortView(const SortTable &t) : table(&t) {
+  const auto *base = reinterpret_cast<const unsigned char *>(&t);
+  hasPrimaryTable = load(t.primaryTableOffset) != 0;
+  primaryPages = pageTable(base, t.primaryTableOffset, t.primaryPageCount);
+  secondaryPages = pageTable(base, t.secondaryTableOffset, t.secondaryPageCount);
+  expansions = list<ExpansionEntry>(base, t.expansionListOffset, t.expansionCount);
+  contractions = list<ContractionEntry>(base, t.contractionListOffset, t.contractionCount);
+  firstExpansion = expansions.empty() ? 0x10000u : load(expansions[0].codeUnit);
+  firstContraction = contractions.empty() ? 0x10000u : load(contractions[0].first);
+  firstSpecial = firstExpansion < firstContraction ? firstExpansion : firstContraction;
+}
 
 void PageCache::load(const SortView &view, unsigned char p) {
+  const auto *base = reinterpret_cast<const unsigned char *>(view.table);
   page = p;
   primary = nullptr;
   secondary = nullptr;
+  simple = false;
   const PageEntry *entry = findPage(view.primaryPages, p);
   if (entry == nullptr) return;
-  primary = view.table->weights(*entry);
+  primary = base + sort::load(entry->weightsOffset);
   prefix = entry->pageFlags & 1;
   prefixByte = entry->prefixByte;
   width = entry->weightWidth;
   if (const PageEntry *s = findPage(view.secondaryPages, p)) {
-    secondary = view.table->weights(*s);
+    secondary = base + sort::load(s->weightsOffset);
     secondaryWidth = s->weightWidth;
   }
+  simple = prefix == 0 && width == 1 && secondary != nullptr && secondaryWidth <= 1;
 }
 
 unsigned weighCharacter(const SortView &view, PageCache &cache, CharacterWeights &weights, const wchar *src,

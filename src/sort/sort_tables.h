@@ -5,8 +5,10 @@
 #include "lingdata/lingdata.h"
 #include "platform/win32.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace talvex::sort {
@@ -29,6 +31,18 @@ const ContractionEntry *findContraction(const SortTable &table, const wchar *p);
 // the pair src[0], src[1] and is looked at only when two code units are available.
 const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, std::size_t avail);
 
+// A number of the file read in one load where the machine is little-endian, as the file is.
+template <typename T>
+inline T load(const LittleEndian<T> &field) {
+  if constexpr (std::endian::native == std::endian::little) {
+    T value;
+    std::memcpy(&value, field.bytes, sizeof value);
+    return value;
+  } else {
+    return field;
+  }
+}
+
 // The tables of a sort, read from its header once for a whole call: the hot loops then index
 // them without decoding the header again.
 struct SortView {
@@ -44,6 +58,8 @@ struct SortView {
   // empty. A code unit below it needs no scan.
   std::uint32_t firstExpansion;
   std::uint32_t firstContraction;
+  // Below this code unit neither list can apply: the smaller of the two.
+  std::uint32_t firstSpecial;
 
   const ExpansionEntry *expansionOf(std::uint16_t c) const {
     return c >= firstExpansion ? findExpansion(*table, static_cast<wchar>(c)) : nullptr;
@@ -62,6 +78,8 @@ struct PageCache {
   unsigned char prefixByte = 0;
   unsigned width = 0;           // bytes of one primary weight
   unsigned secondaryWidth = 0;  // the width the secondary page declares
+  // One primary byte and one secondary byte a code unit: the common page, weighed in line.
+  bool simple = false;
 
   void load(const SortView &view, unsigned char page);
 };

@@ -123,7 +123,7 @@ TEST(YearPosition, WorkedCasesOfEachRule) {
       {'1', 2001, 1, 1, 0, 1}, {'1', 2001, 1, 6, 0, 1}, {'1', 2001, 1, 7, 1, 1},
       {'1', 2001, 1, 8, 1, 2}, {'1', 2001, 1, 14, 2, 2},
       {'2', 2000, 1, 1, 0, 0}, {'2', 2000, 1, 3, 1, 1}, {'2', 2001, 1, 1, 1, 1},
-      {'2', 2004, 1, 1, 1, 1},  // a Thursday: its week has four days of the year
+      {'2', 2004, 1, 1, 0, 1},  // a Thursday: four days of its Monday week, three of its Sunday week
       {'2', 2005, 1, 1, 0, 0},  // a Saturday
       {'x', 2000, 1, 1, 1, 1},  // an unknown rule: the week of 1 January
   };

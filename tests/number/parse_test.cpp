@@ -158,8 +158,10 @@ TEST(NumberParse, ReadsBackWhatTheFormatterWrites) {
   for (const char *model : models) {
     for (int i = 0; i < 300; ++i) {
       // Values of at most 7 integer and 2 fraction digits (10 significant under EEEE), either sign.
-      std::string value = (rng() % 2 ? "-" : "") + std::to_string(rng() % 10000000) + "." +
-                          std::to_string(rng() % 100);
+      std::string value = rng() % 2 ? "-" : "+";
+      value += std::to_string(rng() % 10000000);
+      value += '.';
+      value += std::to_string(rng() % 100);
       if (i == 0) value = "0";
       unsigned char n[maxCounted];
       digitsToNumber(value.c_str(), static_cast<int>(value.size()), n, nullptr);

@@ -370,10 +370,10 @@ TEST(NumberRecord, AddAndSubtractCases) {
 TEST(NumberRecord, ArithmeticAgreesWithDecimalReference) {
   std::mt19937 rng(20240611);
   for (int i = 0; i < 20000; ++i) {
-    bool near = i % 2 == 0;
+    bool closeExponents = i % 2 == 0;
     Bytes a = randomNumber(rng, -15, 15);
     int ea = leadingExponent(a);
-    Bytes b = near ? randomNumber(rng, ea - 3, ea + 3) : randomNumber(rng, -15, 15);
+    Bytes b = closeExponents ? randomNumber(rng, ea - 3, ea + 3) : randomNumber(rng, -15, 15);
     bool subtract = i % 3 == 0;
     Bytes got = run(subtract ? subtractNumbers : addNumbers, a, b);
     Bytes want = referenceSum(a, b, subtract);
