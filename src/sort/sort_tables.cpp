@@ -7,10 +7,7 @@ namespace talvex::sort {
 
 using namespace win;
 
-const PageEntry *findPage(std::span<const PageEntry> table, unsigned char page) {
-  if (table.empty()) return nullptr;
-  // Most text stays on one page, and the first page is the most common one: try it first.
-  if (table[0].page == page) return &table[0];
+const PageEntry *findPageAfterFirst(std::span<const PageEntry> table, unsigned char page) {
   std::size_t lo = 0;
   std::size_t hi = table.size() - 1;
   while (lo + 1 < hi) {

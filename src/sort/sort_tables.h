@@ -15,7 +15,13 @@ namespace talvex::sort {
 
 // The entry of `table` (ordered by page ascending) for `page`, or null. The table is a binary
 // search over the entries, with the first entry tried before the search starts.
-const PageEntry *findPage(std::span<const PageEntry> table, unsigned char page);
+const PageEntry *findPageAfterFirst(std::span<const PageEntry> table, unsigned char page);
+inline const PageEntry *findPage(std::span<const PageEntry> table, unsigned char page) {
+  if (table.empty()) return nullptr;
+  // Most text stays on one page, and the first page is the most common one: try it first.
+  if (table[0].page == page) return &table[0];
+  return findPageAfterFirst(table, page);
+}
 
 // The expansion entry of code unit `c` in the sort's expansion list, or null when the list is
 // absent, empty or does not hold `c`. The list is scanned from its start and the scan stops at the

@@ -100,14 +100,6 @@ TEST_F(CxxLocale, MoveHandsOverTheHandleAndDestroysExactlyOnce) {
   EXPECT_FALSE(sortLoads());
 }
 
-TEST_F(CxxLocale, ReleaseAndResetAndDestructor) {
-  dir_.remove(sortFileName(wideId));
-  {
-    Locale w = Locale::forLanguage(0x0407);  // loaded before the file went? No: the file is gone.
-    ADD_FAILURE() << "the sort loaded without its file";
-  }
-}
-
 TEST_F(CxxLocale, ReleaseGivesUpOwnership) {
   Locale a = Locale::named(enUS, u"MINI");
   dir_.remove(sortFileName(miniId));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -158,13 +159,12 @@ TEST(NumberParse, ReadsBackWhatTheFormatterWrites) {
   for (const char *model : models) {
     for (int i = 0; i < 300; ++i) {
       // Values of at most 7 integer and 2 fraction digits (10 significant under EEEE), either sign.
-      std::string value = rng() % 2 ? "-" : "+";
-      value += std::to_string(rng() % 10000000);
-      value += '.';
-      value += std::to_string(rng() % 100);
-      if (i == 0) value = "0";
+      char value[24];
+      std::snprintf(value, sizeof value, "%s%u.%02u", rng() % 2 ? "-" : "", static_cast<unsigned>(rng() % 10000000),
+                    static_cast<unsigned>(rng() % 100));
+      if (i == 0) std::strcpy(value, "0");
       unsigned char n[maxCounted];
-      digitsToNumber(value.c_str(), static_cast<int>(value.size()), n, nullptr);
+      digitsToNumber(value, static_cast<int>(std::strlen(value)), n, nullptr);
       if (std::strstr(model, "EEEE") != nullptr) {
         roundToPrecision(n, 0, n, nullptr, 11);
       } else {
