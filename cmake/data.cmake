@@ -4,6 +4,9 @@
 # share/talvex.
 set(TALVEX_DATA_DIR ${PROJECT_BINARY_DIR}/data)
 file(GLOB TALVEX_DATAC_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/lxdatac/*.cpp)
+# The compiler without its command line, for the generator and the tests.
+set(TALVEX_DATAC_LIBRARY_SOURCES ${TALVEX_DATAC_SOURCES})
+list(FILTER TALVEX_DATAC_LIBRARY_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 file(GLOB TALVEX_DATA_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/boot.txt
      ${PROJECT_SOURCE_DIR}/data/sorts/*.txt)
 
@@ -29,8 +32,6 @@ install(DIRECTORY ${TALVEX_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/talve
 # The generator of the text sources from ICU's CLDR collation, run by hand when the data is
 # regenerated (`cmake --build BUILD --target talvex_regen_data`); its output is committed.
 if(NOT WIN32)
-  set(TALVEX_DATAC_LIBRARY_SOURCES ${TALVEX_DATAC_SOURCES})
-  list(FILTER TALVEX_DATAC_LIBRARY_SOURCES EXCLUDE REGEX "/main\\.cpp$")
   add_executable(lxcldr EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/lxcldr/lxcldr.cc ${TALVEX_DATAC_LIBRARY_SOURCES})
   target_link_libraries(lxcldr PRIVATE talvex_core)
   add_custom_target(talvex_regen_data

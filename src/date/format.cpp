@@ -264,8 +264,8 @@ int formatDate(LCID lcid, wchar *out, int capacity, const wchar *model, const SY
   if (getNameWidths(lcid, widths) != 0) return LXERR_LOCALE;
   YearPosition position;
   if (yearPosition(lcid, position, st) != 0) return LXERR_LOCALE;
-  CompiledModel compiled = compileDateModel(model);
-  if (!compiled) return LXERR_FORMAT;
+  ModelBuffer compiled(model);
+  if (!compiled.get()) return LXERR_FORMAT;
   if (capacity < 1) return LXERR_NOROOM;
   Formatter formatter(lcid, out, capacity, st, widths, position);
   const int room = formatter.run(compiled.get());

@@ -51,7 +51,7 @@ class LocaleText {
   int length() const { return length_; }
 
  private:
-  wchar local_[64] = {};
+  wchar local_[64];  // filled by read(); not cleared, as every call writes it first
   ScratchBlock<wchar> heap_;
   int length_ = 0;
 };

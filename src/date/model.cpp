@@ -215,15 +215,35 @@ class Compiler {
 
 }  // namespace
 
-CompiledModel compileDateModel(const wchar *model) {
-  static constexpr wchar defaultModel[] = LXTEXT("mm/dd/yy");
-  if (!model) model = defaultModel;
+namespace {
+
+constexpr wchar defaultModel[] = LXTEXT("mm/dd/yy");
+
+std::size_t modelLength(const wchar *model) {
   std::size_t length = 0;
   while (model[length] != 0) ++length;
-  CompiledModel block(2 * length + 1);
+  return length;
+}
+
+}  // namespace
+
+CompiledModel compileDateModel(const wchar *model) {
+  if (!model) model = defaultModel;
+  CompiledModel block(2 * modelLength(model) + 1);
   if (!block) return block;
   Compiler(model, block.get()).run();
   return block;
+}
+
+ModelBuffer::ModelBuffer(const wchar *model) {
+  if (!model) model = defaultModel;
+  if (2 * modelLength(model) + 1 <= sizeof local_ / sizeof local_[0]) {
+    Compiler(model, local_).run();
+    words_ = local_;
+    return;
+  }
+  heap_ = compileDateModel(model);
+  words_ = heap_.get();
 }
 
 }  // namespace talvex

@@ -64,6 +64,20 @@ using CompiledModel = ScratchBlock<std::uint16_t>;
 // character of the text plus the end word; an empty result means no memory could be had.
 CompiledModel compileDateModel(const wchar *model);
 
+// A compiled model held in a caller's fixed buffer when it fits (the common, short model), else
+// in a block of the global heap as compileDateModel makes it.
+class ModelBuffer {
+ public:
+  // Compiles `model` (null: "mm/dd/yy"); get() is null when no memory could be had.
+  explicit ModelBuffer(const wchar *model);
+  const std::uint16_t *get() const { return words_; }
+
+ private:
+  std::uint16_t local_[129];
+  CompiledModel heap_;
+  const std::uint16_t *words_ = nullptr;
+};
+
 // The upper-case roman numerals of the months 1 to 13 ("I" ... "XIII"), with their lengths.
 struct RomanNumeral {
   wchar text[5];

@@ -341,8 +341,8 @@ int parseDate(LCID lcid, SYSTEMTIME &st, const SYSTEMTIME &reference, const wcha
   } else if (len < 0) {
     return LXERR_INVALID;
   }
-  CompiledModel compiled = compileDateModel(model);
-  if (!compiled) return LXERR_FORMAT;
+  ModelBuffer compiled(model);
+  if (!compiled.get()) return LXERR_FORMAT;
   Parser parser(lcid, st, reference, widths);
   return parser.run(compiled.get(), text, len);
 }

@@ -251,7 +251,11 @@ int formatNumberA(LCID lcid, char *out, int outSize, const unsigned char *number
   };
   if (number == nullptr) return fail(LXERR_INVALID);
   if (model.has(MODEL_PAD) && size < model.width) return fail(LXERR_NOROOM);
-  const char groupChar = localeCharA(lcid, LOCALE_STHOUSAND, ',');
+  // Only a locale ("G") separator uses the character; a model without one need not ask for it.
+  bool localeGroups = false;
+  for (int g = 0; g < groupListSize && model.groups[g] != 0; ++g)
+    localeGroups = localeGroups || (model.groups[g] & groupLocale) != 0;
+  const char groupChar = localeGroups ? localeCharA(lcid, LOCALE_STHOUSAND, ',') : ',';
   if (model.has(MODEL_DATE)) return datePath(lcid, out, size, number, numberLength, model, fail);
   if (model.has(MODEL_ROMAN)) return romanPath(lcid, out, size, number, numberLength, model, fail);
   return numericPath(lcid, out, size, number, numberLength, model, groupChar, fail);

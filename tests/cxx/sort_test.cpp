@@ -20,7 +20,7 @@ Bytes bytes(std::initializer_list<unsigned> values) {
 
 // The key of the C call with a buffer far bigger than the key.
 Bytes cKey(const Locale &l, const std::u16string &text) {
-  std::vector<unsigned char> key(1024);
+  std::vector<unsigned char> key(16 * text.size() + 16);
   int remaining = -1;
   int r = lxGetSortKeyW(l.get(), key.data(), static_cast<int>(key.size()), lx(text),
                         static_cast<unsigned>(text.size()), &remaining);

@@ -222,9 +222,11 @@ TEST(DateToString, RefusedDates) {
 
 TEST(DateToString, NoMemoryForTheModel) {
   const SYSTEMTIME st = dateTime(2000, 1, 1);
-  wchar out[20];
+  wchar out[200];
+  // A model too long for the formatter's fixed buffer needs a block of the heap.
+  const WString model = wide(std::string(80, '-'));
   faults::failAllocationsAfter(0);
-  const int r = lxDateToStringW(enUS, out, 20, nullptr, &st);
+  const int r = lxDateToStringW(enUS, out, 200, model.c_str(), &st);
   faults::failAllocationsAfter(-1);
   EXPECT_EQ(r, LXERR_FORMAT);
 }

@@ -83,6 +83,10 @@ TEST(StringToDate, Elements) {
       {"YYY", "007", 1995, 0, {1007, U, U, U, U, U, U}},
       {"YYYY", "19999", 1995, 0, {1999, U, U, U, U, U, U}},  // a longer number loses its last digits
       {"YYYYDD", "1999055", 1995, 0, {1999, U, 5, U, U, U, U}},
+      // A long run of digits is cut to its first four characters before it could overflow.
+      {"YYYYMMDDHH24MISS", "00010203040506", 1995, 0, {1, 2, 3, 4, 5, 6, U}},
+      {"YYYYMMDD", "99991231", 1995, 0, {9999, 12, 31, U, U, U, U}},
+      {"SSSSSYYYY", "864002024", 1995, 0, {2024, U, U, 24, 0, 0, U}},
       {"YYYY", "995", 1995, LXERR_INVALID, {}},  // fill mode wants four digits
       {"FMYYYY", "995", 1995, 0, {995, U, U, U, U, U, U}},
       {"YYYY", "x", 1995, LXERR_INVALID, {}},
@@ -206,6 +210,17 @@ TEST(StringToDate, GermanNames) {
   EXPECT_EQ(st.wYear, 1999);
 }
 
+TEST(StringToDate, LongestMatchingNameWins) {
+  // Czech "\u010derven" (June) begins "\u010dervenec" (July): the longer name is the month.
+  SYSTEMTIME st = unset();
+  ASSERT_EQ(parse(0x0405, st, 1995, "\u010dervenec 2001", "FMMonth YYYY"), 0);
+  EXPECT_EQ(st.wMonth, 7);
+  EXPECT_EQ(st.wYear, 2001);
+  st = unset();
+  ASSERT_EQ(parse(0x0405, st, 1995, "\u010derven 2001", "FMMonth YYYY"), 0);
+  EXPECT_EQ(st.wMonth, 6);
+}
+
 TEST(StringToDate, Refusals) {
   SYSTEMTIME st = unset();
   const SYSTEMTIME ref = referenceYear(1995);
@@ -214,8 +229,10 @@ TEST(StringToDate, Refusals) {
   EXPECT_EQ(lxStringToDateW(enUS, &st, &ref, text, -2, nullptr), LXERR_INVALID);
   EXPECT_EQ(lxStringToDateW(enUS, nullptr, &ref, text, -1, nullptr), LXERR_INVALID);
   EXPECT_EQ(lxStringToDateW(enUS, &st, &ref, nullptr, -1, nullptr), LXERR_INVALID);
+  // A model too long for the parser's fixed buffer needs a block of the heap.
+  const WString model = wide(std::string(80, '-'));
   faults::failAllocationsAfter(0);
-  const int r = lxStringToDateW(enUS, &st, &ref, text, -1, nullptr);
+  const int r = lxStringToDateW(enUS, &st, &ref, text, -1, model.c_str());
   faults::failAllocationsAfter(-1);
   EXPECT_EQ(r, LXERR_FORMAT);
 }

@@ -195,3 +195,22 @@ TEST(CompareW, PairsWhereKeysAndComparisonDisagree) {
 
 }  // namespace
 }  // namespace talvex::test
+
+namespace talvex::test {
+namespace {
+
+// Under a locale that Windows does not know, its case mapping fails. The ignore-case comparison
+// then takes those characters as they are, case and all, rather than giving up.
+TEST(CompareW, IgnoreCaseWhenTheCaseMappingFails) {
+  LoadedSort sort(plainSort(), 0x1234);
+  wchar out[4];
+  ASSERT_EQ(lxMapStringW(sort.handle(), LXMAP_LOWERCASE | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("ABC"), 3), LXERR_INVALID);
+  ASSERT_EQ(lxMapStringW(sort.handle(), LXMAP_INITCAP | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("abc"), 3), LXERR_INVALID);
+  // 'A' and 'a' share a primary weight; their secondary weights are 02 and 01.
+  EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("abc"), -1), 1);
+  EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("ABC"), -1), 0);
+  EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("abd"), -1), 0x12 - 0x13);
+}
+
+}  // namespace
+}  // namespace talvex::test

@@ -72,7 +72,7 @@ const std::vector<Spec> specs = {
     {"FINNISH", 0x0019, "fi", latinMain, "fi"},
     {"FRENCH", 0x001A, "fr", latinMain, "fr"},
     {"GERMAN", 0x001B, "de", latinMain, "de"},
-    {"GERMAN_DIN", 0x001C, "de-u-co-phonebk", latinMain, ""},
+    {"GERMAN_DIN", 0x001C, "de-u-co-phonebk", latinMain, "de-u-co-phonebk"},
     {"HUNGARIAN", 0x001D, "hu", latinMain, "hu"},
     {"ICELANDIC", 0x001E, "is", latinMain, "is"},
     {"ITALIAN", 0x001F, "it", latinMain, "it"},
@@ -86,7 +86,7 @@ const std::vector<Spec> specs = {
     {"SLOVAK", 0x0027, "sk", latinMain, "sk"},
     {"SLOVENIAN", 0x0028, "sl", latinMain, "sl"},
     {"SPANISH", 0x0029, "es", latinMain, "es"},
-    {"XSPANISH", 0x002A, "es-u-co-trad", latinMain, ""},
+    {"XSPANISH", 0x002A, "es-u-co-trad", latinMain, "es-u-co-trad"},
     {"SWEDISH", 0x002B, "sv", latinMain, "sv"},
     {"TURKISH", 0x002C, "tr", latinMain, "tr"},
     {"UKRAINIAN", 0x002D, "uk", {0x04, 0x00}, "uk"},
@@ -526,7 +526,7 @@ const WordSource wordSources[] = {
     {"ukrainian", "UKRAINIAN", "uk", "/usr/share/dict/ukrainian"},
 };
 
-constexpr std::size_t sampleSize = 2000;
+constexpr std::size_t sampleSize = 1000;
 
 std::u16string fromUtf8(const std::string &s) {
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -786,7 +786,16 @@ int main(int argc, char **argv) {
       uloc_getScript(likely, script, sizeof script, &st);
       if (U_FAILURE(st) || !*language) continue;
       std::string sortName = "GENERIC";
-      if (auto it = sortOfLanguage.find(language); it != sortOfLanguage.end())
+      // A language id that Windows gives a sort order of its own (Spanish 040a sorts the
+      // traditional way) takes the sort of that collation.
+      char collation[32] = "";
+      uloc_getKeywordValue(locale, "collation", collation, sizeof collation, &st);
+      std::string variant = std::string(language) + "-u-co-" + (std::strcmp(collation, "traditional") == 0 ? "trad"
+                                                               : std::strcmp(collation, "phonebook") == 0 ? "phonebk"
+                                                                                                        : collation);
+      if (auto it = sortOfLanguage.find(variant); *collation && it != sortOfLanguage.end())
+        sortName = it->second;
+      else if (auto it = sortOfLanguage.find(language); it != sortOfLanguage.end())
         sortName = it->second;
       else if (auto sc = scriptSorts.find(script); sc != scriptSorts.end())
         sortName = sc->second;
