@@ -358,15 +358,23 @@ void numberGroup(LCID lcid) {
   money.lpThousandSep = monThousand.data();
   money.NegativeOrder = localeNumber(lcid, typeINegCurr);
   money.lpCurrencySymbol = currency.data();
+  // The picture read from the locale goes with the output, so that a difference in it shows.
+  auto text = [](const std::basic_string<wchar> &s) { return hexUnits(s.data(), static_cast<int>(s.size())); };
+  std::string numberPicture = format("digits=%u lzero=%u grouping=%u neg=%u", number.NumDigits, number.LeadingZero,
+                                     number.Grouping, number.NegativeOrder) +
+                              " dec=" + text(decimal) + " thou=" + text(thousand);
+  std::string moneyPicture = format("digits=%u lzero=%u grouping=%u neg=%u", money.NumDigits, money.LeadingZero,
+                                    money.Grouping, money.NegativeOrder) +
+                             " dec=" + text(monDecimal) + " thou=" + text(monThousand) + " cur=" + text(currency);
   static const int sizes[] = {20, 65};
   for (int size : sizes) {
     wchar model[128];
     int r = lxConvertNumberFormatW(lcid, model, size, &number);
     line("number", "lxConvertNumberFormatW", format("lcid=%04x size=%d", static_cast<unsigned>(lcid), size).c_str(),
-         r, written(model, r));
+         r, numberPicture + " -> " + written(model, r));
     r = lxConvertCurrencyFormatW(lcid, model, size, &money);
     line("number", "lxConvertCurrencyFormatW", format("lcid=%04x size=%d", static_cast<unsigned>(lcid), size).c_str(),
-         r, written(model, r));
+         r, moneyPicture + " -> " + written(model, r));
   }
 }
 

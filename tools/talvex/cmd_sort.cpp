@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,13 +127,19 @@ struct HandleOwner {
   }
 };
 
-WString fromUtf8(std::string_view text) {
-  WString out(text.size(), 0);
+// UTF-8 into `out`, whose storage is reused from call to call.
+void fromUtf8(std::string_view text, WString &out) {
+  out.resize(text.size());
   unsigned left = 0;
   unsigned n = lxUTF8ToUCS2(out.data(), static_cast<unsigned>(out.size()),
                             reinterpret_cast<const unsigned char *>(text.data()), static_cast<unsigned>(text.size()),
                             &left);
   out.resize(n);
+}
+
+WString fromUtf8(std::string_view text) {
+  WString out;
+  fromUtf8(text, out);
   return out;
 }
 
@@ -213,6 +220,7 @@ int runSort(int argc, char **argv) {
   }
 
   struct Line {
+    std::uint64_t head;  // the key's first 8 bytes, big-endian, zero-padded: most comparisons end here
     std::string_view text;
     std::size_t key;
     std::size_t keyLength;
@@ -226,19 +234,22 @@ int runSort(int argc, char **argv) {
     std::size_t end = input.find('\n', start);
     if (end == std::string::npos) end = input.size();
     std::string_view text(input.data() + start, end - start);
-    wide = fromUtf8(text);
+    fromUtf8(text, wide);
     if (o.ignoreCase) {
       if (!mapText(owner.h, LXMAP_LOWERCASE, wide, folded)) return tool::fail("cannot lower-case a line");
       wide.swap(folded);
     }
     const std::size_t at = arena.size();
     const std::size_t n = appendKey(owner.h, wide, arena);
-    lines.push_back({text, at, n});
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (k < n ? arena[at + k] : 0);
+    lines.push_back({head, text, at, n});
     start = end + 1;
   }
 
   const unsigned char *keys = arena.data();
   auto keyOrder = [keys](const Line &a, const Line &b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
     int r = std::memcmp(keys + a.key, keys + b.key, std::min(a.keyLength, b.keyLength));
     if (r == 0) r = (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
     return r;
