@@ -45,6 +45,13 @@ void run(Input &in, LCID lcid) {
     const C *end = nullptr;
     int status = 12345;
     int back = fromText<C>(lcid, text.c_str(), -1, group, &end, &status);
+    if (status != 0 || back != value || end != text.c_str() + text.size()) {
+      std::fprintf(stderr, "lcid %04x value %d width %u group %d size %zu: status %d value %d end %td of %zu:",
+                   static_cast<unsigned>(lcid), value, width, group, size, status, back, end - text.c_str(),
+                   text.size());
+      for (C c : text) std::fprintf(stderr, " %04x", static_cast<unsigned>(static_cast<std::make_unsigned_t<C>>(c)));
+      std::fprintf(stderr, "\n");
+    }
     FUZZ_CHECK(status == 0);
     FUZZ_CHECK(back == value);
     FUZZ_CHECK(end == text.c_str() + text.size());

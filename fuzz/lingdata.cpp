@@ -150,9 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     handles[made++] = lxlgetA(0x0409, "BINARY");
     handles[made++] = lxldefault(0x0407);
     for (const CharsetMapEntry &entry : table->charsetMap().first(std::min<std::size_t>(table->charsetMap().size(), 4))) {
-      int cp = lxgcpid(entry.charsetId);
-      FUZZ_CHECK(cp != -2);
-      lxgcsid(entry.codePage);
+      // The code page of the first entry with this id (the map may hold an id twice).
+      int expected = 0;
+      for (const CharsetMapEntry &e : table->charsetMap())
+        if (e.charsetId == entry.charsetId) {
+          expected = e.codePage;
+          break;
+        }
+      FUZZ_CHECK(lxgcpid(entry.charsetId) == expected);
+      int id = lxgcsid(entry.codePage);
+      FUZZ_CHECK(id == -1 || id >= 0 || entry.codePage == 0 || entry.codePage == 1 || id == entry.charsetId);
     }
     for (std::size_t i = 0; i < made; ++i)
       if (handles[i] != nullptr) useHandle(handles[i], in);

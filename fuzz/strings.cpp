@@ -138,6 +138,11 @@ void primitives(Input &in, LCID lcid) {
   const std::size_t n = sMax < 0 ? str.size() : std::min(str.size(), static_cast<std::size_t>(sMax));
   if constexpr (sizeof(C) == 1) {
     int len = lxSymStringLengthA(lcid, s.get(), sMax < 0 ? 32767 : sMax);
+    if (len != -6 && (len < 0 || static_cast<std::size_t>(len) > str.size())) {
+      std::fprintf(stderr, "lcid %04x maximum %d: length %d of", static_cast<unsigned>(lcid), sMax, len);
+      for (char ch : str) std::fprintf(stderr, " %02x", static_cast<unsigned char>(ch));
+      std::fprintf(stderr, "\n");
+    }
     FUZZ_CHECK(len == -6 || (len >= 0 && static_cast<std::size_t>(len) <= str.size()));
     const char *hit = lxstrnchrA(lcid, s.get(), sMax < 0 ? 32767 : sMax, c);
     if (hit) FUZZ_CHECK(hit >= s.get() && hit < s.get() + str.size() && *hit == static_cast<char>(c));

@@ -727,7 +727,7 @@ inline std::string convertDateFormat(LCID lcid, std::string_view picture) {
 }
 
 /**
- * @brief A date and time under C-style directives such as "%d %B %Y" (lxstrftimeW).
+ * @brief A date and time under C-style directives such as \%d \%B \%Y (lxstrftimeW).
  * @param lcid The locale of the names and of the long date and time texts.
  * @param format The format.
  * @param time The date and time.

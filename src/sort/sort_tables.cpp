@@ -22,25 +22,31 @@ const PageEntry *findPageAfterFirst(std::span<const PageEntry> table, unsigned c
   return table[hi].page == page ? &table[hi] : nullptr;
 }
 
-const ExpansionEntry *findExpansion(const SortTable &table, wchar c) {
+const ExpansionEntry *findExpansion(std::span<const ExpansionEntry> list, wchar c) {
   const auto unit = static_cast<std::uint16_t>(c);
-  for (const ExpansionEntry &entry : table.expansions()) {
-    const std::uint16_t code = entry.codeUnit;
+  for (const ExpansionEntry &entry : list) {
+    const std::uint16_t code = load(entry.codeUnit);
     if (code > unit) return nullptr;
     if (code == unit) return &entry;
   }
   return nullptr;
 }
 
-const ContractionEntry *findContraction(const SortTable &table, const wchar *p) {
+const ExpansionEntry *findExpansion(const SortTable &table, wchar c) { return findExpansion(table.expansions(), c); }
+
+const ContractionEntry *findContraction(std::span<const ContractionEntry> list, const wchar *p) {
   const auto first = static_cast<std::uint16_t>(p[0]);
   const auto second = static_cast<std::uint16_t>(p[1]);
-  for (const ContractionEntry &entry : table.contractions()) {
-    const std::uint16_t entryFirst = entry.first;
+  for (const ContractionEntry &entry : list) {
+    const std::uint16_t entryFirst = load(entry.first);
     if (entryFirst > first) return nullptr;
-    if (entryFirst == first && entry.second == second) return &entry;
+    if (entryFirst == first && load(entry.second) == second) return &entry;
   }
   return nullptr;
+}
+
+const ContractionEntry *findContraction(const SortTable &table, const wchar *p) {
+  return findContraction(table.contractions(), p);
 }
 
 const MapEntry *findMapEntry(std::span<const MapEntry> map, const wchar *src, std::size_t avail) {

@@ -27,10 +27,12 @@ inline const PageEntry *findPage(std::span<const PageEntry> table, unsigned char
 // absent, empty or does not hold `c`. The list is scanned from its start and the scan stops at the
 // first entry above `c`.
 const ExpansionEntry *findExpansion(const SortTable &table, wchar c);
+const ExpansionEntry *findExpansion(std::span<const ExpansionEntry> list, wchar c);
 
 // The contraction entry of the pair p[0], p[1], or null. Both code units must be readable. The scan
 // stops at the first entry whose first code unit is above p[0].
 const ContractionEntry *findContraction(const SortTable &table, const wchar *p);
+const ContractionEntry *findContraction(std::span<const ContractionEntry> list, const wchar *p);
 
 // The map entry (of a case map or the special map) for the code units at `src`, of which `avail`
 // (at least 1) may be read, or null. An entry of length 1 matches src[0]; any other entry matches
@@ -68,10 +70,10 @@ struct SortView {
   std::uint32_t firstSpecial;
 
   const ExpansionEntry *expansionOf(std::uint16_t c) const {
-    return c >= firstExpansion ? findExpansion(*table, static_cast<wchar>(c)) : nullptr;
+    return c >= firstExpansion ? findExpansion(expansions, static_cast<wchar>(c)) : nullptr;
   }
   const ContractionEntry *contractionOf(const wchar *p) const {
-    return static_cast<std::uint16_t>(p[0]) >= firstContraction ? findContraction(*table, p) : nullptr;
+    return static_cast<std::uint16_t>(p[0]) >= firstContraction ? findContraction(contractions, p) : nullptr;
   }
 };
 

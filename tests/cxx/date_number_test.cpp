@@ -45,7 +45,7 @@ TEST(CxxDate, FormatIsTheCCall) {
       {st(2000, 1, 1, 6), "DDTH \"of\" MM", "01ST of 01"},
       {st(2000, 1, 1, 6), "", ""},
       // Longer than the first buffer: the wrapper grows it.
-      {st(2000, 1, 1, 6), "\"" + std::string(150, 'x') + "\"YYYY", std::string(150, 'x') + "2000"},
+      {st(2000, 1, 1, 6), std::string("\"").append(150, 'x').append("\"YYYY"), std::string(150, 'x').append("2000")},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.model);

@@ -92,9 +92,10 @@ class Reader {
     if (w.size() < 3 || (w[0] != 'U' && w[0] != 'u') || w[1] != '+')
       fail("bad code unit \"" + w + "\": expected U+ and four hexadecimal digits");
     std::string digits = w.substr(2);
-    if (digits.size() != 4) fail("bad code unit \"" + w + "\": expected U+ and four hexadecimal digits");
-    Line one{line_.number, {digits}};
-    return static_cast<std::uint16_t>(Reader(file_, one).hex(0, 0xFFFF, "code unit"));
+    bool ok = digits.size() == 4;
+    for (char c : digits) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
+    if (!ok) fail("bad code unit \"" + w + "\": expected U+ and four hexadecimal digits");
+    return static_cast<std::uint16_t>(std::stoul(digits, nullptr, 16));
   }
 
   // A name of the sort list: ASCII letters, digits and '_', starting with a letter.

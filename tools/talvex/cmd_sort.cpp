@@ -210,7 +210,8 @@ int runSort(int argc, char **argv) {
     if (!readAll(stdin, input)) return tool::fail("cannot read standard input");
   } else {
     for (const char *name : o.operands) {
-      std::FILE *f = std::strcmp(name, "-") == 0 ? stdin : std::fopen(name, "rb");
+      // Text mode, like standard input and output: line ends round-trip on every system.
+      std::FILE *f = std::strcmp(name, "-") == 0 ? stdin : std::fopen(name, "r");
       if (!f) return tool::fail("cannot open '%s'", name);
       bool ok = readAll(f, input);
       if (f != stdin) std::fclose(f);

@@ -50,6 +50,16 @@ enum Slot : std::uint8_t {
   // Month names as they stand next to a day number (genitive where the language has one).
   slotGenitiveMonth1,
   slotEra = slotGenitiveMonth1 + 12,  // the name of the current era, "AD" style
+  // Number and currency pictures.
+  slotIDigits,
+  slotILZero,
+  slotINegNumber,
+  slotICurrDigits,
+  slotICurrency,
+  slotINegCurr,
+  slotSMonDecimalSep,
+  slotSMonThousandSep,
+  slotSMonGrouping,
   slotCount
 };
 

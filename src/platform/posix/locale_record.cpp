@@ -3,6 +3,7 @@
 #include "platform/posix/locale_data.h"
 
 #include <unicode/ucal.h>
+#include <unicode/ucurr.h>
 #include <unicode/uchar.h>
 #include <unicode/udat.h>
 #include <unicode/udatpg.h>
@@ -18,6 +19,12 @@
 namespace talvex::win::posix {
 
 namespace {
+
+// Number and currency picture types that the library itself does not ask for, but programs that
+// fill NUMBERFMT and CURRENCYFMT from the locale do.
+constexpr LCTYPE typeIDigits = 0x11, typeILZero = 0x12, typeSMonDecimalSep = 0x16,
+                 typeSMonThousandSep = 0x17, typeSMonGrouping = 0x18, typeICurrDigits = 0x19,
+                 typeICurrency = 0x1B, typeINegCurr = 0x1C, typeINegNumber = 0x1010;
 
 struct TypeSlot {
   LCTYPE type;
@@ -54,12 +61,21 @@ constexpr TypeSlot typeSlots[] = {
     {LOCALE_SISO639LANGNAME, slotSIso639LangName},
     {LOCALE_SISO3166CTRYNAME, slotSIso3166CtryName},
     {LOCALE_SNAME, slotSName},
+    {typeIDigits, slotIDigits},
+    {typeILZero, slotILZero},
+    {typeINegNumber, slotINegNumber},
+    {typeICurrDigits, slotICurrDigits},
+    {typeICurrency, slotICurrency},
+    {typeINegCurr, slotINegCurr},
+    {typeSMonDecimalSep, slotSMonDecimalSep},
+    {typeSMonThousandSep, slotSMonThousandSep},
+    {typeSMonGrouping, slotSMonGrouping},
 };
 
-// Slots of the types below 0x100 and of those from 0x1000 to 0x100F, -1 where none.
+// Slots of the types below 0x100 and of those from 0x1000 to 0x101F, -1 where none.
 struct SlotMap {
   signed char low[0x100];
-  signed char high[0x10];
+  signed char high[0x20];
 };
 
 constexpr SlotMap makeSlotMap() {
@@ -358,16 +374,92 @@ bool numberSymbol(Builder &b, int slot, const UNumberFormat *format, UNumberForm
   UErrorCode status = U_ZERO_ERROR;
   int n = unum_getSymbol(format, which, text, 64, &status);
   if (U_FAILURE(status) || n >= 64) return false;
+  bool grouping = which == UNUM_GROUPING_SEPARATOR_SYMBOL || which == UNUM_MONETARY_GROUPING_SEPARATOR_SYMBOL;
   b.begin(slot);
   for (int i = 0; i < n; ++i) {
     UChar c = text[i];
     if (isDirectionMark(c) && which != UNUM_CURRENCY_SYMBOL) continue;
     // A narrow no-break space separates groups as the no-break space does, which the Western
     // ANSI code pages can hold.
-    if (c == 0x202F && which == UNUM_GROUPING_SEPARATOR_SYMBOL) c = 0x00A0;
+    if (c == 0x202F && grouping) c = 0x00A0;
     b.append(slot, c);
   }
   return true;
+}
+
+// Windows shows the short local sign of the currency ("lei" where CLDR's symbol is the ISO code
+// "RON"), which CLDR keeps as the narrow symbol.
+void localCurrencySymbol(Builder &b, const char *locale) {
+  UChar code[4];
+  UErrorCode status = U_ZERO_ERROR;
+  if (ucurr_forLocale(locale, code, 4, &status) != 3 || U_FAILURE(status)) return;
+  UBool isChoice = false;
+  int32_t n = 0;
+  const UChar *narrow = ucurr_getName(code, locale, UCURR_NARROW_SYMBOL_NAME, &isChoice, &n, &status);
+  if (U_FAILURE(status) || narrow == nullptr || n <= 0 || n >= 16) return;
+  b.set(slotSCurrency, narrow, n);
+}
+
+// The order of sign, amount and currency symbol of a CLDR currency pattern, as Windows numbers
+// them: ICURRENCY for the positive amount (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $") and INEGCURR for
+// the negative one (0 "($1)" to 15 "(1 $)"). A pattern without a negative part takes the minus
+// sign in front of the positive one, as CLDR does.
+struct CurrencyOrder {
+  unsigned positive = 0;
+  unsigned negative = 1;
+};
+
+CurrencyOrder currencyOrder(const UChar *pattern, int n) {
+  // The shape of each part: '$' symbol, 'n' amount, ' ' a space between them, '-' and '()'.
+  auto shapeOf = [](const UChar *p, int count, char *shape) {
+    int k = 0;
+    bool inNumber = false;
+    for (int i = 0; i < count && k < 15; ++i) {
+      UChar c = p[i];
+      bool numberChar = c == u'#' || c == u'0' || c == u',' || c == u'.' || (c >= u'1' && c <= u'9');
+      if (numberChar) {
+        if (!inNumber) shape[k++] = 'n';
+        inNumber = true;
+        continue;
+      }
+      inNumber = false;
+      if (c == 0x00A4) shape[k++] = '$';
+      else if (c == u' ' || c == 0x00A0 || c == 0x202F) shape[k++] = ' ';
+      else if (c == u'-') shape[k++] = '-';
+      else if (c == u'(' || c == u')') shape[k++] = static_cast<char>(c);
+    }
+    shape[k] = '\0';
+  };
+  int split = 0;
+  while (split < n && pattern[split] != u';') ++split;
+  char positive[16];
+  shapeOf(pattern, split, positive);
+  char negative[20];
+  if (split < n) {
+    shapeOf(pattern + split + 1, n - split - 1, negative);
+  } else {
+    std::snprintf(negative, sizeof negative, "-%s", positive);
+  }
+  CurrencyOrder order;
+  static const char *positives[] = {"$n", "n$", "$ n", "n $"};
+  for (unsigned i = 0; i < 4; ++i)
+    if (std::strcmp(positive, positives[i]) == 0) order.positive = i;
+  static const char *negatives[] = {"($n)", "-$n",   "$-n",  "$n-",  "(n$)",  "-n$",
+                                    "n-$",  "n$-",   "-n $", "-$ n", "n $-",  "$ n-",
+                                    "$ -n", "n- $",  "($ n)", "(n $)"};
+  for (unsigned i = 0; i < 16; ++i)
+    if (std::strcmp(negative, negatives[i]) == 0) order.negative = i;
+  return order;
+}
+
+// The list separator: Windows keeps the comma with the period as decimal separator in the
+// languages of East Asia, Hebrew, Thai and English, and uses the semicolon elsewhere.
+bool commaListSeparator(std::u16string_view language, std::u16string_view decimal) {
+  if (decimal != u".") return false;
+  static const char16_t *commaLanguages[] = {u"en", u"ja", u"ko", u"zh", u"th", u"he"};
+  for (const char16_t *l : commaLanguages)
+    if (language == l) return true;
+  return false;
 }
 
 bool numberData(Builder &b, const char *locale) {
@@ -376,13 +468,17 @@ bool numberData(Builder &b, const char *locale) {
   if (U_FAILURE(status)) return false;
   bool ok = numberSymbol(b, slotSDecimal, format, UNUM_DECIMAL_SEPARATOR_SYMBOL) &&
             numberSymbol(b, slotSThousand, format, UNUM_GROUPING_SEPARATOR_SYMBOL) &&
+            numberSymbol(b, slotSMonDecimalSep, format, UNUM_MONETARY_SEPARATOR_SYMBOL) &&
+            numberSymbol(b, slotSMonThousandSep, format, UNUM_MONETARY_GROUPING_SEPARATOR_SYMBOL) &&
             numberSymbol(b, slotSCurrency, format, UNUM_CURRENCY_SYMBOL) &&
             numberSymbol(b, slotSIntlSymbol, format, UNUM_INTL_CURRENCY_SYMBOL) &&
             numberSymbol(b, slotSNegativeSign, format, UNUM_MINUS_SIGN_SYMBOL);
   int primary = unum_getAttribute(format, UNUM_GROUPING_SIZE);
   int secondary = unum_getAttribute(format, UNUM_SECONDARY_GROUPING_SIZE);
+  int currencyDigits = unum_getAttribute(format, UNUM_MAX_FRACTION_DIGITS);
   unum_close(format);
   if (!ok) return false;
+  localCurrencySymbol(b, locale);
   // Windows keeps the positive sign empty.
   b.begin(slotSPositiveSign);
   char grouping[32];
@@ -391,8 +487,26 @@ bool numberData(Builder &b, const char *locale) {
   else
     std::snprintf(grouping, sizeof grouping, "%d;0", primary > 0 ? primary : 3);
   b.setAscii(slotSGrouping, grouping);
-  // The list separator is ";" where the comma is the decimal separator, as Windows sets it.
-  b.setAscii(slotSList, b.get(slotSDecimal) == u"," ? ";" : ",");
+  b.setAscii(slotSMonGrouping, grouping);
+  b.setAscii(slotSList, commaListSeparator(b.get(slotSIso639LangName), b.get(slotSDecimal)) ? "," : ";");
+  // Numbers: two decimals, a leading zero, the minus sign in front ("-1.1").
+  b.setNumber(slotIDigits, 2);
+  b.setNumber(slotILZero, 1);
+  b.setNumber(slotINegNumber, 1);
+  b.setNumber(slotICurrDigits, currencyDigits >= 0 && currencyDigits <= 9 ? static_cast<unsigned>(currencyDigits) : 2u);
+  // The order of sign and symbol comes from the accounting pattern, which writes negative amounts
+  // the way Windows' settings do (in parentheses where the locale has them).
+  CurrencyOrder order;
+  status = U_ZERO_ERROR;
+  UNumberFormat *accounting = unum_open(UNUM_CURRENCY_ACCOUNTING, nullptr, 0, locale, nullptr, &status);
+  if (U_SUCCESS(status)) {
+    UChar pattern[128];
+    int n = unum_toPattern(accounting, false, pattern, 128, &status);
+    if (U_SUCCESS(status) && n < 128) order = currencyOrder(pattern, n);
+  }
+  if (accounting != nullptr) unum_close(accounting);
+  b.setNumber(slotICurrency, order.positive);
+  b.setNumber(slotINegCurr, order.negative);
   return true;
 }
 
@@ -501,7 +615,7 @@ std::atomic<const LocaleRecord *> records[maxRecords];
 
 int slotOf(LCTYPE type) {
   if (type < 0x100) return slotMap.low[type];
-  if (type >= 0x1000 && type < 0x1010) return slotMap.high[type - 0x1000];
+  if (type >= 0x1000 && type < 0x1020) return slotMap.high[type - 0x1000];
   return -1;
 }
 

@@ -26,8 +26,8 @@ int indexOf(LCID lcid) {
   return index;
 }
 
-// Windows' simple case mapping: each code unit on its own, so the length stays. Surrogates are
-// left alone. Turkish and Azerbaijani dotted and dotless i follow their language only when the
+// Windows' simple case mapping: each code unit on its own, so the length stays, and only where
+// the mapping goes both ways. Surrogates are left alone. Turkish and Azerbaijani dotted and dotless i follow their language only when the
 // caller asks for linguistic casing.
 void mapCase(WCHAR *text, int n, bool upper, bool turkic) {
   for (int i = 0; i < n; ++i) {
@@ -41,8 +41,13 @@ void mapCase(WCHAR *text, int n, bool upper, bool turkic) {
       text[i] = 0x0131;
       continue;
     }
+    // Windows changes a character only where the change goes back again: the micro sign, the
+    // dotless i, the long s, final sigma, the title-case digraphs and the symbol variants of
+    // Greek and Cyrillic letters keep their form.
     UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
-    if (mapped <= 0xFFFF) text[i] = static_cast<char16_t>(mapped);
+    if (mapped == c || mapped > 0xFFFF) continue;
+    if ((upper ? u_tolower(mapped) : u_toupper(mapped)) != c) continue;
+    text[i] = static_cast<char16_t>(mapped);
   }
 }
 
