@@ -40,21 +40,25 @@ void run(Input &in, LCID lcid) {
     FUZZ_CHECK(static_cast<std::size_t>(r) < size);
     FUZZ_CHECK(out[static_cast<std::size_t>(r)] == C(0));
     if (width != 0) FUZZ_CHECK(sizeof(C) == 1 || static_cast<unsigned>(r) == width);
-    // What was written reads back whole, as the same value.
+    // What was written reads back whole, as the same value (in the ANSI form only when the
+    // locale's separator has a form in its code page: a '?' stands for one that has none).
     std::basic_string<C> text(out.get(), static_cast<std::size_t>(r));
+    const bool lossy = sizeof(C) == 1 && text.find(C('?')) != std::basic_string<C>::npos;
     const C *end = nullptr;
     int status = 12345;
     int back = fromText<C>(lcid, text.c_str(), -1, group, &end, &status);
-    if (status != 0 || back != value || end != text.c_str() + text.size()) {
+    if (!lossy && (status != 0 || back != value || end != text.c_str() + text.size())) {
       std::fprintf(stderr, "lcid %04x value %d width %u group %d size %zu: status %d value %d end %td of %zu:",
                    static_cast<unsigned>(lcid), value, width, group, size, status, back, end - text.c_str(),
                    text.size());
       for (C c : text) std::fprintf(stderr, " %04x", static_cast<unsigned>(static_cast<std::make_unsigned_t<C>>(c)));
       std::fprintf(stderr, "\n");
     }
-    FUZZ_CHECK(status == 0);
-    FUZZ_CHECK(back == value);
-    FUZZ_CHECK(end == text.c_str() + text.size());
+    if (!lossy) {
+      FUZZ_CHECK(status == 0);
+      FUZZ_CHECK(back == value);
+      FUZZ_CHECK(end == text.c_str() + text.size());
+    }
   }
 
   // Any text, with any maximum.

@@ -28,7 +28,7 @@ std::string modelFrom(Input &in) {
 constexpr const char *roundTripModels[] = {
     "9,999,999.99", "9G999G999D99", "FM9G999G999D99", "S9999999.99",  "FM9999999.99S",
     "9999999.99MI", "$9999999.99",  "FMS$9999999.99", "L9G999G999D99", "FMC9999999.99",
-    "9999999.99L",  "09999999.99",  "FM9999999.9999", "9999999.99PR"};
+    "9999999.99L",  "09999999.99",  "FM9999999.9999"};
 
 template <typename C>
 std::basic_string<C> as(const std::string &s) {

@@ -137,13 +137,16 @@ void primitives(Input &in, LCID lcid) {
   Exact<C> s(str, true), p(pat, true);
   const std::size_t n = sMax < 0 ? str.size() : std::min(str.size(), static_cast<std::size_t>(sMax));
   if constexpr (sizeof(C) == 1) {
+    // A double-byte character that begins inside the maximum counts whole, so the length may
+    // reach one byte past the text or the maximum, never more.
     int len = lxSymStringLengthA(lcid, s.get(), sMax < 0 ? 32767 : sMax);
-    if (len != -6 && (len < 0 || static_cast<std::size_t>(len) > str.size())) {
+    const bool sound = len == -6 || (len >= 0 && static_cast<std::size_t>(len) <= n + 1);
+    if (!sound) {
       std::fprintf(stderr, "lcid %04x maximum %d: length %d of", static_cast<unsigned>(lcid), sMax, len);
       for (char ch : str) std::fprintf(stderr, " %02x", static_cast<unsigned char>(ch));
       std::fprintf(stderr, "\n");
     }
-    FUZZ_CHECK(len == -6 || (len >= 0 && static_cast<std::size_t>(len) <= str.size()));
+    FUZZ_CHECK(sound);
     const char *hit = lxstrnchrA(lcid, s.get(), sMax < 0 ? 32767 : sMax, c);
     if (hit) FUZZ_CHECK(hit >= s.get() && hit < s.get() + str.size() && *hit == static_cast<char>(c));
     const char *at = lxstrnstrA(lcid, s.get(), sMax < 0 ? 32767 : sMax, p.get(), pMax < 0 ? 32767 : pMax);

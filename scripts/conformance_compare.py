@@ -64,14 +64,14 @@ def main():
             group["known"] += 1
             group["reasons"][reason] = group["reasons"].get(reason, 0) + 1
     total = agree = known = 0
-    print("%-10s %9s %9s %8s %9s %8s" % ("group", "calls", "agree", "percent", "+known", "percent"))
+    print("%-9s %9s %9s %8s %9s %8s" % ("group", "calls", "agree", "percent", "+known", "percent"))
     for name, g in groups.items():
         total += g["calls"]
         agree += g["agree"]
         known += g["known"]
-        print("%-10s %9d %9d %8.3f %9d %8.3f" % (name, g["calls"], g["agree"], 100.0 * g["agree"] / g["calls"],
+        print("%-9s %9d %9d %8.3f %9d %8.3f" % (name, g["calls"], g["agree"], 100.0 * g["agree"] / g["calls"],
                                                 g["known"], 100.0 * (g["agree"] + g["known"]) / g["calls"]))
-    print("%-10s %9d %9d %8.3f %9d %8.3f" % ("all", total, agree, 100.0 * agree / max(total, 1), known,
+    print("%-9s %9d %9d %8.3f %9d %8.3f" % ("all", total, agree, 100.0 * agree / max(total, 1), known,
                                             100.0 * (agree + known) / max(total, 1)))
     for name, g in groups.items():
         for reason, count in g["reasons"].items():

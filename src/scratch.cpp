@@ -6,18 +6,31 @@ namespace talvex {
 namespace faults {
 namespace {
 std::atomic<long> allocationsLeft{-1};
-}
+std::atomic<long> injected{0};
+std::atomic<long> live{0};
+std::atomic<long> made{0};
+}  // namespace
 
-void failAllocationsAfter(long allowed) { allocationsLeft.store(allowed, std::memory_order_relaxed); }
+void failAllocationsAfter(long allowed) {
+  injected.store(0, std::memory_order_relaxed);
+  allocationsLeft.store(allowed, std::memory_order_relaxed);
+}
 
 bool allocationShouldFail() {
   long left = allocationsLeft.load(std::memory_order_relaxed);
   while (left >= 0) {
-    if (left == 0) return true;
+    if (left == 0) {
+      injected.fetch_add(1, std::memory_order_relaxed);
+      return true;
+    }
     if (allocationsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return false;
   }
   return false;
 }
+
+long injectedFailures() { return injected.load(std::memory_order_relaxed); }
+long liveBlocks() { return live.load(std::memory_order_relaxed); }
+long allocationsMade() { return made.load(std::memory_order_relaxed); }
 }  // namespace faults
 
 void *allocateScratch(std::size_t bytes) {
@@ -26,7 +39,12 @@ void *allocateScratch(std::size_t bytes) {
   HGLOBAL block = win::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes == 0 ? 1 : bytes);
   if (block == nullptr) return nullptr;
   void *address = win::GlobalLock(block);
-  if (address == nullptr) win::GlobalFree(block);
+  if (address == nullptr) {
+    win::GlobalFree(block);
+    return nullptr;
+  }
+  faults::live.fetch_add(1, std::memory_order_relaxed);
+  faults::made.fetch_add(1, std::memory_order_relaxed);
   return address;
 }
 
@@ -36,6 +54,7 @@ void releaseScratch(void *address) {
   if (block == nullptr) return;
   win::GlobalUnlock(block);
   win::GlobalFree(block);
+  faults::live.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace talvex

@@ -13,12 +13,21 @@ namespace talvex {
 
 namespace faults {
 // Allocation-failure injection for the tests: after `allowed` further successful allocations,
-// every scratch allocation fails until the countdown is reset with a negative value.
+// every global-heap allocation of the library fails until the countdown is reset with a negative
+// value. Setting the countdown also clears the count of injected failures.
 void failAllocationsAfter(long allowed);
 bool allocationShouldFail();
+// Allocations refused by the hook since the countdown was last set.
+long injectedFailures();
+// Blocks of the global heap that the library holds now (taken and not yet given back), and the
+// allocations made so far; both count every block of allocateScratch, on every platform.
+long liveBlocks();
+long allocationsMade();
 }  // namespace faults
 
-// Allocates `bytes` zero-filled bytes; null when the heap refuses (or the test hook says so).
+// Allocates `bytes` zero-filled bytes of the global heap, movable and locked at once; null when
+// the heap refuses (or the test hook says so). This is the library's only call of GlobalAlloc:
+// every block the library takes comes from here.
 void *allocateScratch(std::size_t bytes);
 // Releases a block from allocateScratch; null is ignored.
 void releaseScratch(void *address);

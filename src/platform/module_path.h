@@ -11,6 +11,11 @@ namespace talvex::platform {
 // not fit in `size` bytes.
 std::size_t installedDataDirectory(char *buffer, std::size_t size);
 
+// Writes the directory that holds the binary this code is linked into (the library, or the
+// program it is linked into statically), without a trailing separator; 0 when unknown or when it
+// does not fit.
+std::size_t moduleDirectory(char *buffer, std::size_t size);
+
 // Joins the data directory onto the directory of `modulePath`'s parent; the shared part of both
 // platforms' installedDataDirectory. `separator` is the platform's path separator.
 std::size_t dataDirectoryFromModule(const char *modulePath, char separator, char *buffer, std::size_t size);

@@ -4,18 +4,42 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace talvex::platform {
 
-std::size_t installedDataDirectory(char *buffer, std::size_t size) {
+namespace {
+
+// The full path of the module that holds this code, or false.
+bool modulePath(char (&path)[MAX_PATH + 1]) {
   HMODULE module = nullptr;
   if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCSTR>(&installedDataDirectory), &module))
-    return 0;
-  char path[MAX_PATH + 1];
+    return false;
   DWORD n = ::GetModuleFileNameA(module, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return 0;
+  if (n == 0 || n >= MAX_PATH) return false;
   path[n] = '\0';
+  return true;
+}
+
+}  // namespace
+
+std::size_t installedDataDirectory(char *buffer, std::size_t size) {
+  char path[MAX_PATH + 1];
+  if (!modulePath(path)) return 0;
   return dataDirectoryFromModule(path, '\\', buffer, size);
+}
+
+std::size_t moduleDirectory(char *buffer, std::size_t size) {
+  char path[MAX_PATH + 1];
+  if (!modulePath(path) || buffer == nullptr) return 0;
+  char *slash = std::strrchr(path, '\\');
+  if (slash == nullptr) return 0;
+  std::size_t length = static_cast<std::size_t>(slash - path);
+  if (length + 1 > size) return 0;
+  std::memcpy(buffer, path, length);
+  buffer[length] = '\0';
+  return length;
 }
 
 }  // namespace talvex::platform

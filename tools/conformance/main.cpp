@@ -4,7 +4,8 @@
 //
 // usage: conformance <data directory> [group ...]
 //   The data directory receives a minimal boot file and one sort without maps of its own; it must
-//   exist and end in a separator. Groups: locale, number, case, codepage (all by default).
+//   exist and end in a separator. Groups: locale, number, case, codepage (every byte and pair to
+//   UCS-2 and back), units (every UCS-2 unit into every code page); all by default.
 //
 // Each line is: group <TAB> function <TAB> inputs <TAB> result <TAB> output. Inputs name the call
 // without any locale-derived text, so that the same call has the same key in both builds; texts
@@ -457,8 +458,9 @@ void codePageGroup(const CodePage &page, bool everyUnit) {
       }
     }
   }
-  // Every UCS-2 unit into the page: exact and best-fit mappings.
+  // Every UCS-2 unit into the page: exact and best-fit mappings, as a group of its own ("cp1252u").
   if (everyUnit) {
+    std::snprintf(group, sizeof group, "cp%du", page.codePage);
     for (unsigned u = 0; u <= 0xFFFF; ++u) {
       ByteSink sink{{}, 0};
       int n = lxwput(page.codePage, static_cast<int>(u), sinkByte, &sink);

@@ -1,10 +1,14 @@
 // main.cpp: the talvex command-line tool: the command registry and the dispatch over it.
 #include "command.h"
+#include "platform/module_path.h"
+#include "platform/paths.h"
+#include "platform/win32.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace talvex::tool {
@@ -23,7 +27,7 @@ void printHelp(std::FILE *out) {
              "\n"
              "TALVEX national language support: locales, linguistic sorts and the library's services.\n"
              "Text is read and written as UTF-8. Linguistic data is read from the directory that\n"
-             "KDN_NLS names.\n"
+             "KDN_NLS names; without it, from the data installed (or built) beside the tool.\n"
              "\n"
              "commands:\n",
              out);
@@ -35,6 +39,23 @@ void printHelp(std::FILE *out) {
 
 void printCommandHelp(const Command &c) {
   std::printf("usage: talvex %s%s%s\n%s\n", c.name, *c.usage ? " " : "", c.usage, c.summary);
+}
+
+// Without KDN_NLS, a tool run from its build tree uses the sort data compiled beside it
+// (<build>/data); an installed tool finds the data installed beside it through the library.
+void useBuildTreeData() {
+  char value[2];
+  if (talvex::win::GetEnvironmentVariableA("KDN_NLS", value, sizeof value) != 0) return;
+  char dir[1024];
+  std::size_t n = talvex::platform::moduleDirectory(dir, sizeof dir - 16);
+  if (n == 0) return;
+  dir[n] = talvex::platform::pathSeparator;
+  std::memcpy(dir + n + 1, "data", 5);
+  std::string boot = std::string(dir) + talvex::platform::pathSeparator + "LX1BOOT.D";
+  if (std::FILE *f = std::fopen(boot.c_str(), "rb")) {
+    std::fclose(f);
+    talvex::win::SetEnvironmentVariableA("KDN_NLS", dir);
+  }
 }
 
 }  // namespace
@@ -78,6 +99,7 @@ int usageError(const Command &command, const char *format, ...) {
 
 int main(int argc, char **argv) {
   using namespace talvex::tool;
+  useBuildTreeData();
   if (argc < 2) {
     printHelp(stderr);
     return exitUsage;
