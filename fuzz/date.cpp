@@ -8,6 +8,7 @@
 
 using namespace talvex;
 using namespace talvex::fuzz;
+using namespace talvex::win;
 
 namespace {
 
@@ -108,7 +109,7 @@ void roundTrip(Input &in) {
   SYSTEMTIME ref{};
   ref.wYear = 2000;
   const int r = lxStringToDateW(lcid, &back, &ref, out, n, model.c_str());
-  if (r != 0 || back.wYear != t.wYear || back.wMonth != t.wMonth || back.wDay != t.wDay || back.wHour != t.wHour) {
+  if (r != 0 || back.wYear != t.wYear || back.wMonth != t.wMonth || back.wDay != t.wDay) {
     std::fprintf(stderr, "lcid %04x model '%s' %d-%d-%d %d:%d:%d: read %d, %d-%d-%d %d:%d:%d from", static_cast<unsigned>(lcid),
                  rt.model, t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, r, back.wYear, back.wMonth,
                  back.wDay, back.wHour, back.wMinute, back.wSecond);
@@ -117,7 +118,16 @@ void roundTrip(Input &in) {
   }
   FUZZ_CHECK(r == 0);
   if (rt.date) FUZZ_CHECK(back.wYear == t.wYear && back.wMonth == t.wMonth && back.wDay == t.wDay);
-  if (rt.hour) FUZZ_CHECK(back.wHour == t.wHour);
+  // A model on the 12-hour clock keeps the hour only where the locale's markers tell the two
+  // halves of the day apart.
+  bool halves = true;
+  if (std::strstr(rt.model, "AM") != nullptr) {
+    wchar am[32] = {}, pm[32] = {};
+    win::GetLocaleInfoW(lcid, LOCALE_S1159, am, 32);
+    win::GetLocaleInfoW(lcid, LOCALE_S2359, pm, 32);
+    halves = am[0] != 0 && pm[0] != 0 && std::basic_string<wchar>(am) != std::basic_string<wchar>(pm);
+  }
+  if (rt.hour && halves) FUZZ_CHECK(back.wHour == t.wHour);
   if (rt.minute) FUZZ_CHECK(back.wMinute == t.wMinute);
   if (rt.second) FUZZ_CHECK(back.wSecond == t.wSecond);
 

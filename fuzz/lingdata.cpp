@@ -158,8 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           break;
         }
       FUZZ_CHECK(lxgcpid(entry.charsetId) == expected);
-      int id = lxgcsid(entry.codePage);
-      FUZZ_CHECK(id == -1 || id >= 0 || entry.codePage == 0 || entry.codePage == 1 || id == entry.charsetId);
+      if (entry.codePage != 0 && entry.codePage != 1) {
+        // The id of the first entry with this code page.
+        int expectedId = 0;
+        for (const CharsetMapEntry &e : table->charsetMap())
+          if (e.codePage == entry.codePage) {
+            expectedId = e.charsetId;
+            break;
+          }
+        FUZZ_CHECK(lxgcsid(entry.codePage) == expectedId);
+      }
     }
     for (std::size_t i = 0; i < made; ++i)
       if (handles[i] != nullptr) useHandle(handles[i], in);

@@ -189,7 +189,7 @@ def date():
 
 
 def number():
-    # locale, operation; 0/1 format, 2/3 parse, 4 floats, 5 pictures, 6 round trip.
+    # locale, operation; 0/1 format, 2/3 parse, 4 floats, 5 round trip.
     for i, (digits, model) in enumerate([("1234.5", "9,999.99"), ("-0.001", "FM0.999"), ("12345678", "9.99EEEE"),
                                          ("3999", "RN"), ("730000", "date"), ("5", "FML9"), ("-12", "99PR")]):
         dig = digits.lstrip("-")
@@ -199,12 +199,23 @@ def number():
         for op in (2, 3):
             write("number", "parse%d%d" % (i, op), bytes([i % 4, op, 1]) + b8(model) + b8(digits) + b"\1")
     write("number", "float", bytes([EN, 4]) + struct.pack("<d", 1234.5678) + b"\1" + b8("9999.99") + bytes([20, 1]))
-    write("number", "picture", bytes([DE, 5]) + b8(",") + b8(".") + b8("\x80") + bytes([2, 1, 3, 1, 0, 40, 0, 2]))
     for i in range(14):
-        write("number", "roundtrip%d" % i, bytes([EN, 6, i % 4, i, i & 1]) + u32(1234567 * (i + 1)) + bytes([i * 7]))
+        write("number", "roundtrip%d" % i, bytes([EN, 5, i % 4, i, i & 1]) + u32(1234567 * (i + 1)) + bytes([i * 7]))
+
+
+def picture():
+    # locale, decimal, thousand, symbol, digits, leading zero, grouping, negative, positive, size,
+    # nulls, form (0 number A, 1 number W, 2 currency A, 3 currency W).
+    cases = [(EN, ".", ",", "$", 2, 1, 3, 1, 0, 40), (DE, ",", ".", "\x80", 2, 1, 3, 8, 3, 40),
+             (FR, ",", " ", "EUR", 0, 0, 0, 4, 1, 5), (JA, ".", ",", "\\", 0, 1, 3, 15, 2, 3)]
+    for i, (loc, dec, th, sym, dg, lz, gr, neg, pos, size) in enumerate(cases):
+        for form in range(4):
+            write("picture", "case%d%d" % (i, form), bytes([loc]) + b8(dec) + b8(th) + b8(sym) +
+                  bytes([dg, lz, gr, neg, pos, size, 0, form]))
 
 
 if __name__ == "__main__":
+    picture()
     loader(sys.argv[1] if len(sys.argv) > 1 else "")
     utf8()
     codepage()

@@ -1,6 +1,5 @@
 // Number format models: format and parse, both forms, with the number's bytes, the model, the
-// text and the output size taken from the input; the floating-point conversions; and the
-// conversion of Windows number and currency pictures into models. No output goes past its size;
+// text and the output size taken from the input; and the floating-point conversions. No output goes past its size;
 // a parse writes a counted number of at most 22 bytes. Under the models that keep every digit, a
 // parse of what was just formatted gives the number back.
 #include "fuzz_support.h"
@@ -162,64 +161,17 @@ void floats(Input &in, LCID lcid) {
   }
 }
 
-void pictures(Input &in, LCID lcid) {
-  const std::string decimal = terminated(in.bytes(8)), thousand = terminated(in.bytes(8)),
-                    symbol = terminated(in.bytes(8));
-  const auto wdecimal = as<wchar>(decimal), wthousand = as<wchar>(thousand), wsymbol = as<wchar>(symbol);
-  const std::uint32_t digits = in.u8() % 12, zero = in.u8() % 3, grouping = in.u8() % 40,
-                      negative = in.u8() % 18, positive = in.u8() % 6;
-  const int size = static_cast<int>(pickCapacity(in, 200));
-  const bool nulls = in.u8() == 0xFF;
-  switch (in.pick(4)) {
-    case 0: {
-      NUMBERFMTA f{digits, zero, grouping, nulls ? nullptr : const_cast<char *>(decimal.c_str()),
-                   const_cast<char *>(thousand.c_str()), negative};
-      Guarded<char> out(static_cast<std::size_t>(size));
-      checkStatus(lxConvertNumberFormatA(lcid, out.get(), size, &f));
-      FUZZ_CHECK(out.intact());
-      break;
-    }
-    case 1: {
-      NUMBERFMTW f{digits, zero, grouping, nulls ? nullptr : const_cast<wchar *>(wdecimal.c_str()),
-                   const_cast<wchar *>(wthousand.c_str()), negative};
-      Guarded<wchar> out(static_cast<std::size_t>(size));
-      checkStatus(lxConvertNumberFormatW(lcid, out.get(), size, &f));
-      FUZZ_CHECK(out.intact());
-      break;
-    }
-    case 2: {
-      CURRENCYFMTA f{digits, zero, grouping, const_cast<char *>(decimal.c_str()),
-                     const_cast<char *>(thousand.c_str()), negative, positive,
-                     nulls ? nullptr : const_cast<char *>(symbol.c_str())};
-      Guarded<char> out(static_cast<std::size_t>(size));
-      checkStatus(lxConvertCurrencyFormatA(lcid, out.get(), size, &f));
-      FUZZ_CHECK(out.intact());
-      break;
-    }
-    default: {
-      CURRENCYFMTW f{digits, zero, grouping, const_cast<wchar *>(wdecimal.c_str()),
-                     const_cast<wchar *>(wthousand.c_str()), negative, positive,
-                     nulls ? nullptr : const_cast<wchar *>(wsymbol.c_str())};
-      Guarded<wchar> out(static_cast<std::size_t>(size));
-      checkStatus(lxConvertCurrencyFormatW(lcid, out.get(), size, &f));
-      FUZZ_CHECK(out.intact());
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input in(data, size);
   const LCID lcid = pickLocale(in);
-  switch (in.pick(7)) {
+  switch (in.pick(6)) {
     case 0: formatAny<char>(in, lcid); break;
     case 1: formatAny<wchar>(in, lcid); break;
     case 2: parseAny<char>(in, lcid); break;
     case 3: parseAny<wchar>(in, lcid); break;
     case 4: floats(in, lcid); break;
-    case 5: pictures(in, lcid); break;
     default: roundTrip(in); break;
   }
   return 0;

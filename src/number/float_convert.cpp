@@ -16,6 +16,8 @@
 
 namespace talvex::number {
 
+namespace {
+
 // Any double, through its decimal expansion to 30 significant digits: enough that the 15-digit
 // rounding decides on the true 16th digit.
 void doubleToNumberGeneral(double value, unsigned char *dest, int *destLength) {
@@ -64,8 +66,6 @@ void doubleToNumberGeneral(double value, unsigned char *dest, int *destLength) {
   roundToPrecision(record, 0, dest, destLength, 15);
 }
 
-namespace {
-
 // Powers of five that fit in 64 bits, for the exact scaling of the common magnitudes.
 constexpr std::uint64_t powersOfFive[] = {
     1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
@@ -112,7 +112,7 @@ bool fifteenDigits(double magnitude, std::uint64_t &digits, int &decimalExponent
     if (p < 0 || p > maxFivePower) return false;
     std::uint64_t q = scaledFloor(m, p, e2 + p);
     if (q < e15) continue;  // the estimate was one too high
-    if (q >= e16) {
+    while (q >= e16) {
       q /= 10;  // the floor of a floor: still the exact value's first 16 digits
       ++k;
     }

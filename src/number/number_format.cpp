@@ -99,23 +99,42 @@ int numericPath(LCID lcid, char *out, int size, const unsigned char *number, int
   const bool negative = !body.empty() && (body[0] & 0x80) == 0;
   const bool pad = model.has(MODEL_PAD);
 
-  unsigned char rounded[maxCounted];
-  if (model.has(MODEL_EEEE)) {
-    roundToPrecision(number, numberLength, rounded, nullptr,
-                     static_cast<std::int16_t>(1 + model.fracDigits));
-  } else if (roundToFit(number, numberLength, rounded, nullptr, model.intDigits, model.fracDigits)) {
-    return fail(LXERR_NOROOM);
+  // The number is read once and rounded in decimal digits, as the record operations would round
+  // it: to 1 + fracDigits significant digits for scientific notation, else to fracDigits places
+  // with the check of the integer width.
+  Unpacked value = unpackNumber(body);
+  Unpacked::Kind kind = value.kind;
+  DecimalDigits digits;
+  if (kind == Unpacked::Kind::finite) {
+    digits = toDecimal(value);
+    if (model.has(MODEL_EEEE)) {
+      const int precision = 1 + model.fracDigits;
+      if (digits.count > precision) {
+        roundDecimal(digits, precision - digits.integerWidth());
+        kind = packedKind(digits);
+      }
+    } else if (digits.scale() > model.fracDigits) {
+      if (!roundDecimal(digits, model.fracDigits)) {
+        kind = Unpacked::Kind::zero;
+      } else {
+        kind = packedKind(digits);
+        if (digits.integerWidth() > model.intDigits) return fail(LXERR_NOROOM);
+      }
+    } else if (digits.integerWidth() > model.intDigits) {
+      return fail(LXERR_NOROOM);
+    }
+  } else if (kind == Unpacked::Kind::positiveInfinity && !model.has(MODEL_EEEE)) {
+    return fail(LXERR_NOROOM);  // wider than any model
   }
-  Unpacked value = unpackNumber(rounded, 0);
-  if (value.kind == Unpacked::Kind::zero && model.has(MODEL_BLANK)) {
+  if (kind == Unpacked::Kind::zero && model.has(MODEL_BLANK)) {
     if (!pad) return 0;
     std::memset(out, ' ', model.width);
     return model.width;
   }
-  if (value.infinite()) return fail(LXERR_FORMAT);
+  if (kind != Unpacked::Kind::finite && kind != Unpacked::Kind::zero) return fail(LXERR_FORMAT);
 
-  DecimalDigits digits = toDecimal(value);
-  const bool zero = value.kind == Unpacked::Kind::zero;
+  const bool zero = kind == Unpacked::Kind::zero;
+  if (zero) digits = DecimalDigits{};
   if (!zero && model.has(MODEL_FIVE)) {
     if (digits.scale() == model.fracDigits) {
       std::uint8_t &last = digits.digits[digits.count - 1];
@@ -124,8 +143,7 @@ int numericPath(LCID lcid, char *out, int size, const unsigned char *number, int
       } else if (last <= 7) {
         last = 5;
       } else {
-        roundToScale(rounded, 0, rounded, nullptr, static_cast<std::int16_t>(digits.scale() - 1));
-        digits = toDecimal(unpackNumber(rounded, 0));
+        roundDecimal(digits, digits.scale() - 1);
         if (digits.integerWidth() > model.intDigits) return fail(LXERR_NOROOM);
       }
     }

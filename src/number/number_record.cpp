@@ -150,29 +150,6 @@ Unpacked negated(Unpacked u) {
   return u;
 }
 
-// Rounds decimal digits to keep the digit of weight 10^-places and above; false when nothing
-// remains (the result is zero).
-bool roundDecimal(DecimalDigits &d, int places) {
-  int keep = d.exponent + places + 1;  // digits with a weight of at least 10^-places
-  if (keep >= d.count) return true;
-  if (keep < 0) return false;
-  bool up = d.digits[keep] >= 5;
-  d.count = keep;
-  if (up) {
-    int i = d.count - 1;
-    while (i >= 0 && d.digits[i] == 9) d.digits[i--] = 0;
-    if (i >= 0) {
-      ++d.digits[i];
-    } else {
-      d.digits[0] = 1;
-      d.count = 1;
-      ++d.exponent;
-    }
-  }
-  while (d.count > 0 && d.digits[d.count - 1] == 0) --d.count;
-  return d.count > 0;
-}
-
 void writeDecimal(const DecimalDigits &d, unsigned char *dest, int *destLength) {
   if (d.count == 0) {
     packNumber(Unpacked{}, dest, destLength);
@@ -288,6 +265,36 @@ Unpacked fromDecimal(const DecimalDigits &d) {
     u.digits[u.count++] = static_cast<std::uint8_t>(high * 10 + low);
   }
   return u;
+}
+
+bool roundDecimal(DecimalDigits &d, int places) {
+  int keep = d.exponent + places + 1;  // digits with a weight of at least 10^-places
+  if (keep >= d.count) return true;
+  if (keep < 0) return false;
+  bool up = d.digits[keep] >= 5;
+  d.count = keep;
+  if (up) {
+    int i = d.count - 1;
+    while (i >= 0 && d.digits[i] == 9) d.digits[i--] = 0;
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits[0] = 1;
+      d.count = 1;
+      ++d.exponent;
+    }
+  }
+  while (d.count > 0 && d.digits[d.count - 1] == 0) --d.count;
+  return d.count > 0;
+}
+
+Unpacked::Kind packedKind(const DecimalDigits &d) {
+  if (d.count == 0) return Kind::zero;
+  // The base-100 exponent fromDecimal gives, checked as packNumber checks it.
+  const int exponent = (d.exponent + 2 >= 0) ? (d.exponent + 2) / 2 : -((-(d.exponent + 2) + 1) / 2);
+  if (exponent > 63) return d.negative ? Kind::negativeInfinity : Kind::positiveInfinity;
+  if (exponent < -64) return Kind::zero;
+  return Kind::finite;
 }
 
 void roundToScale(const unsigned char *source, int sourceLength, unsigned char *dest, int *destLength,

@@ -64,6 +64,15 @@ void packNumber(const Unpacked &u, unsigned char *dest, int *destLength);
 DecimalDigits toDecimal(const Unpacked &u);
 Unpacked fromDecimal(const DecimalDigits &d);
 
+// Rounds the digits to keep those of weight 10^-places and above, half away from zero on the
+// first dropped digit, and drops trailing zeros. False when no digit remains (the number rounds
+// to zero).
+bool roundDecimal(DecimalDigits &d, int places);
+
+// What packNumber makes of the digits: finite, zero (no digits, or a base-100 exponent below
+// -64) or the infinity of their sign (an exponent above 63). Finite digits read back unchanged.
+Unpacked::Kind packedKind(const DecimalDigits &d);
+
 // Keeps `places` decimal places (negative: rounds to tens, hundreds, ...), rounding half away from
 // zero on the first dropped digit. Zero and the infinities are copied; a carry past E = 63 gives
 // the infinity of the sign.

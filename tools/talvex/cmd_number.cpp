@@ -2,6 +2,7 @@
 // under a number format model, `parse-number` reads one and shows the record it gives.
 #include "clib/clib.h"
 #include "command.h"
+#include "text.h"
 #include "number/number_record.h"
 #include "platform/locales.h"
 #include "talvex.h"
@@ -15,35 +16,9 @@ namespace {
 
 using namespace talvex;
 using namespace talvex::win;
-
-std::basic_string<wchar> fromUtf8(const char *text) {
-  const int n = win::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::basic_string<wchar> out(n > 0 ? static_cast<std::size_t>(n) : 1, wchar(0));
-  if (n > 0) win::MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
-  out.resize(out.size() - 1);
-  return out;
-}
-
-std::string toUtf8(const wchar *text, int count) {
-  if (count <= 0) return {};
-  const int n = win::WideCharToMultiByte(CP_UTF8, 0, text, count, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) win::WideCharToMultiByte(CP_UTF8, 0, text, count, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-// A locale given as an LCID number, an ICU name ("de_DE", "de-DE") or a database-style name.
-LCID parseLocale(const char *name) {
-  char *end = nullptr;
-  const unsigned long number = std::strtoul(name, &end, 0);
-  if (end != name && *end == 0) return static_cast<LCID>(number);
-  std::string icu(name);
-  for (char &c : icu)
-    if (c == '-') c = '_';
-  for (const platform::LocaleInfo &l : platform::supportedLocales())
-    if (icu == l.icuName) return l.lcid;
-  return lookupLanguageName(name);
-}
+using tool::fromUtf8;
+using tool::parseLocale;
+using tool::toUtf8;
 
 struct Options {
   LCID lcid = 0x0409;

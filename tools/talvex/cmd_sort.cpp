@@ -1,6 +1,7 @@
 // cmd_sort.cpp: the linguistic sorting commands: `talvex sort` (lines of text in linguistic order),
 // `talvex key`, `talvex compare` and `talvex case` (one string at a time).
 #include "command.h"
+#include "text.h"
 #include "platform/locales.h"
 #include "platform/win32.h"
 
@@ -19,7 +20,9 @@
 namespace {
 
 using namespace talvex;
-using WString = std::basic_string<LXWCHAR>;
+using tool::fromUtf8;
+using tool::toUtf8;
+using tool::WString;
 
 const char *sortUsage = "[--data DIR] [--sort NAME | --locale NAME] [--ignore-case] [--reverse] [--unique] [FILE...]";
 const char *keyUsage = "[--data DIR] [--sort NAME | --locale NAME] [--ignore-case] TEXT...";
@@ -76,29 +79,12 @@ bool parseOptions(const tool::Command &self, int argc, char **argv, bool lineFla
   return true;
 }
 
-// The LCID of a locale name: a hexadecimal LCID ("0x0407" or "407") or LANGUAGE_TERRITORY as
-// "de_DE" (a hyphen works too); 0 when it names no supported locale.
-LCID lcidOf(const char *name) {
-  char *end = nullptr;
-  unsigned long value = std::strtoul(name, &end, 16);
-  if (end != name && *end == 0 && value > 0 && value <= 0xFFFFFFFFul) return static_cast<LCID>(value);
-  std::string wanted(name);
-  std::replace(wanted.begin(), wanted.end(), '-', '_');
-  for (const platform::LocaleInfo &l : platform::supportedLocales()) {
-    std::string icu(l.icuName);
-    if (icu.size() == wanted.size() &&
-        std::equal(icu.begin(), icu.end(), wanted.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); }))
-      return l.lcid;
-  }
-  return 0;
-}
-
 // The handle the options ask for: --sort by name, --locale the locale's default sort; without
 // either the sort that NLS_SORT names, else the default sort of en-US. Null after a message.
 LXHANDLE openHandle(const Options &o) {
   LCID lcid = 0x0409;
   if (o.localeName) {
-    lcid = lcidOf(o.localeName);
+    lcid = tool::parseLocale(o.localeName);
     if (lcid == 0) {
       tool::fail("unknown locale '%s'", o.localeName);
       return nullptr;
@@ -126,31 +112,6 @@ struct HandleOwner {
     if (h) lxldestroy(h);
   }
 };
-
-// UTF-8 into `out`, whose storage is reused from call to call.
-void fromUtf8(std::string_view text, WString &out) {
-  out.resize(text.size());
-  unsigned left = 0;
-  unsigned n = lxUTF8ToUCS2(out.data(), static_cast<unsigned>(out.size()),
-                            reinterpret_cast<const unsigned char *>(text.data()), static_cast<unsigned>(text.size()),
-                            &left);
-  out.resize(n);
-}
-
-WString fromUtf8(std::string_view text) {
-  WString out;
-  fromUtf8(text, out);
-  return out;
-}
-
-std::string toUtf8(const WString &text) {
-  std::string out(text.size() * 3, 0);
-  unsigned left = 0;
-  unsigned n = lxUCS2ToUTF8(reinterpret_cast<unsigned char *>(out.data()), static_cast<unsigned>(out.size()),
-                            text.data(), static_cast<unsigned>(text.size()), &left);
-  out.resize(n);
-  return out;
-}
 
 // `text` through lxMapStringW with `flags`; false when the mapping fails.
 bool mapText(LXHANDLE h, int flags, const WString &text, WString &out) {

@@ -1,0 +1,47 @@
+# Checks that the manual page of the talvex tool (PAGE) holds, word for word, what
+# `talvex --help` and `talvex COMMAND --help` print for every command, and no command that the
+# tool does not have. Arguments: TOOL, PAGE, EMULATOR (may be empty).
+cmake_policy(VERSION 3.25)
+separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+file(READ ${PAGE} page)
+
+function(help)
+  execute_process(COMMAND ${emulator} ${TOOL} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "talvex ${ARGN} failed (${rc}): ${err}")
+  endif()
+  string(REPLACE "\r" "" out "${out}")
+  set(help_output "${out}" PARENT_SCOPE)
+endfunction()
+
+help(--help)
+set(overview "${help_output}")
+string(FIND "${page}" "```\n${overview}```" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the page does not show `talvex --help` as the tool prints it:\n${overview}")
+endif()
+
+# The command names: the lines after "commands:".
+string(REGEX REPLACE ".*\ncommands:\n" "" list "${overview}")
+string(REGEX MATCHALL "\n?  [a-z0-9-]+" names "${list}")
+set(commands "")
+foreach(n IN LISTS names)
+  string(STRIP "${n}" n)
+  list(APPEND commands ${n})
+endforeach()
+foreach(c IN LISTS commands)
+  help(${c} --help)
+  string(FIND "${page}" "### ${c}\n\n```\n${help_output}```" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the page does not show `talvex ${c} --help` as the tool prints it:\n${help_output}")
+  endif()
+endforeach()
+
+string(REGEX MATCHALL "\n### [a-z0-9-]+" sections "${page}")
+foreach(s IN LISTS sections)
+  string(REGEX REPLACE "\n### " "" s "${s}")
+  if(NOT s IN_LIST commands)
+    message(FATAL_ERROR "the page describes a command that the tool does not have: ${s}")
+  endif()
+endforeach()
+message(STATUS "${PAGE} agrees with the tool (${commands})")
