@@ -109,10 +109,9 @@ int numericPath(LCID lcid, char *out, int size, const unsigned char *number, int
     digits = toDecimal(value);
     if (model.has(MODEL_EEEE)) {
       const int precision = 1 + model.fracDigits;
-      if (digits.count > precision) {
-        roundDecimal(digits, precision - digits.integerWidth());
-        kind = packedKind(digits);
-      }
+      if (digits.count > precision)
+        kind = roundDecimal(digits, precision - digits.integerWidth()) ? packedKind(digits)
+                                                                        : Unpacked::Kind::zero;
     } else if (digits.scale() > model.fracDigits) {
       if (!roundDecimal(digits, model.fracDigits)) {
         kind = Unpacked::Kind::zero;
