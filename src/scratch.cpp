@@ -48,13 +48,14 @@ void *allocateScratch(std::size_t bytes) {
   return address;
 }
 
-void releaseScratch(void *address) {
-  if (address == nullptr) return;
+bool releaseScratch(void *address) {
+  if (address == nullptr) return false;
   win::HGLOBAL block = win::GlobalHandle(address);
-  if (block == nullptr) return;
+  if (block == nullptr) return false;
   win::GlobalUnlock(block);
-  win::GlobalFree(block);
+  if (win::GlobalFree(block) != nullptr) return false;
   faults::live.fetch_sub(1, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace talvex

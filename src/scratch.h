@@ -29,8 +29,9 @@ long allocationsMade();
 // the heap refuses (or the test hook says so). This is the library's only call of GlobalAlloc:
 // every block the library takes comes from here.
 void *allocateScratch(std::size_t bytes);
-// Releases a block from allocateScratch; null is ignored.
-void releaseScratch(void *address);
+// Releases a block from allocateScratch: true when it was given back to the heap, false for null
+// or an address that is no block of the heap.
+bool releaseScratch(void *address);
 
 template <typename T>
 class ScratchBlock {

@@ -73,9 +73,7 @@ int LXAPI lxldestroy(LXHANDLE handle) {
   return guarded(0, [&] {
     if (handle == nullptr) return 0;
     if (releaseSortTable(handle->sortTable) == 0) return 0;
-    HGLOBAL block = win::GlobalHandle(handle);
-    win::GlobalUnlock(block);
-    return win::GlobalFree(block) == nullptr ? 1 : 0;
+    return releaseScratch(handle) ? 1 : 0;
   });
 }
 

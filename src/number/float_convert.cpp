@@ -135,11 +135,15 @@ void packFifteen(bool negative, std::uint64_t digits, int decimalExponent, unsig
   // The first base-100 digit holds one decimal digit for an even exponent, two for an odd one.
   const int floorHalf = decimalExponent >= 0 ? decimalExponent / 2 : -((1 - decimalExponent) / 2);
   const int exponent = floorHalf + 1;
-  std::uint64_t v = (decimalExponent & 1) != 0 ? digits * 10 : digits;  // 16 digits, 8 pairs
+  const std::uint64_t v = (decimalExponent & 1) != 0 ? digits * 10 : digits;  // 16 digits, 8 pairs
+  // Two halves of eight digits, each split in 32-bit arithmetic: short independent chains.
+  const auto high = static_cast<std::uint32_t>(v / 100000000u);
+  const auto low = static_cast<std::uint32_t>(v % 100000000u);
+  const std::uint32_t quarters[4] = {high / 10000u, high % 10000u, low / 10000u, low % 10000u};
   unsigned char pairs[8];
-  for (int i = 7; i >= 0; --i) {
-    pairs[i] = static_cast<unsigned char>(v % 100);
-    v /= 100;
+  for (int i = 0; i < 4; ++i) {
+    pairs[2 * i] = static_cast<unsigned char>(quarters[i] / 100u);
+    pairs[2 * i + 1] = static_cast<unsigned char>(quarters[i] % 100u);
   }
   int count = 8;
   while (pairs[count - 1] == 0) --count;  // the first pair is never 0

@@ -71,15 +71,16 @@ int parseNumberModel(const char *model, NumberModel &record) {
   std::size_t i = 0;
   while (i < length) {
     const char c = lower(model[i]);
+    // Digit positions, most of any model, are taken before the dispatch on the other elements.
+    if (c == '9' || c == '0') {
+      if (seenExponent) return refuse();
+      ++count;
+      if (c == '0' && (decimal || zeroMark == 0)) zeroMark = count;
+      ++i;
+      continue;
+    }
     const char next = i + 1 < length ? lower(model[i + 1]) : '\0';
     switch (c) {
-      case '0':
-      case '9':
-        if (seenExponent) return refuse();
-        ++count;
-        if (c == '0' && (decimal || zeroMark == 0)) zeroMark = count;
-        ++i;
-        break;
       case '5':
         if (seenExponent || seenFive) return refuse();
         if (!atEnd(i + 1) && next != 'c' && next != 'l') return refuse();

@@ -386,7 +386,22 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
       if (compose) {
         while (i + 2 < n && count + 2 <= out.capacity) store(next(i));
       } else {
-        for (; i + 2 < n && count + 2 <= out.capacity; ++i) store(t.fromUnicode[src[i]]);
+        // Locals only: a store through `d` (a char pointer) could alias a variable held by
+        // reference, which would make every iteration wait for the last store.
+        const std::uint16_t *table = t.fromUnicode;
+        int at = count;
+        const int room = out.capacity - 2;
+        for (; i + 2 < n && at <= room; ++i) {
+          std::uint16_t bytes = table[src[i]];
+          if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(d + at, &bytes, 2);
+          } else {
+            d[at] = static_cast<char>(bytes);
+            d[at + 1] = static_cast<char>(bytes >> 8);
+          }
+          at += 1 + (bytes > 0xFF);
+        }
+        count = at;
       }
     }
     out.count = count;
