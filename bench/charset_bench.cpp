@@ -2,7 +2,9 @@
 // between 1252 and 932 (lxgcnv, ucnv_convert, iconv), UTF-8 to UCS-2 and back (lxUTF8ToUCS2 /
 // lxUCS2ToUTF8, u_strFromUTF8 / u_strToUTF8, iconv), and one character at a time (lxwget / lxwput,
 // one ucnv call per character, one iconv call per character). Outputs are compared before timing;
-// throughput is reported in bytes and items (characters) per second.
+// throughput is reported in bytes and items (characters) per second. The platform calls that
+// lxwget and lxwput make for each character are timed alone too, over the same characters, to
+// show which part of their cost lies below the library.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/charset.h"
 #include "talvex.h"
 
 namespace {
@@ -393,12 +396,92 @@ void BM_iconv_perChar(benchmark::State &state, bool reading) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * units.size()));
 }
 
+// The floor of any character-wise reader: the byte source alone, called once per byte.
+void BM_byteSourceOnly(benchmark::State &state) {
+  const std::string &in = texts().japanese932;
+  for (auto _ : state) {
+    Reader r{reinterpret_cast<const unsigned char *>(in.data()),
+             reinterpret_cast<const unsigned char *>(in.data()) + in.size()};
+    lxByteSource source = nextByte;
+    benchmark::DoNotOptimize(source);  // called through the pointer, as lxwget calls it
+    int sum = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) sum += source(&r);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts().japaneseUnits.size()));
+}
+
+// GetCPInfo(932), once per character, as lxwget asks it.
+void BM_platform_GetCPInfo_932(benchmark::State &state) {
+  const std::size_t characters = texts().japaneseUnits.size();
+  talvex::win::CPINFO info;
+  for (auto _ : state) {
+    int ok = 0;
+    for (std::size_t i = 0; i < characters; ++i) ok += talvex::win::GetCPInfo(932, &info);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(info);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * characters));
+}
+
+// MultiByteToWideChar(932) of one character's bytes into room for eight units, as lxwget calls it.
+void BM_platform_MultiByteToWideChar_932_perChar(benchmark::State &state) {
+  using namespace talvex::win;
+  const std::string &in = texts().japanese932;
+  talvex::win::CPINFO info;
+  talvex::win::GetCPInfo(932, &info);
+  std::vector<unsigned char> lengths;  // bytes of each character, found before timing
+  for (std::size_t i = 0; i < in.size();) {
+    unsigned char n = talvex::isLeadByte(&info, static_cast<unsigned char>(in[i])) ? 2 : 1;
+    lengths.push_back(n);
+    i += n;
+  }
+  std::vector<LXWCHAR> got(lengths.size());
+  for (auto _ : state) {
+    const char *p = in.data();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      talvex::wchar units[8];
+      talvex::win::MultiByteToWideChar(932, MB_PRECOMPOSED, p, lengths[i], units, 8);
+      got[i] = units[0];
+      p += lengths[i];
+    }
+    benchmark::DoNotOptimize(got.data());
+  }
+  state.counters["sameAsIcu"] = got == texts().japaneseUnits ? 1 : 0;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lengths.size()));
+}
+
+// WideCharToMultiByte(932) of one unit into six bytes, as lxwput calls it.
+void BM_platform_WideCharToMultiByte_932_perChar(benchmark::State &state) {
+  using namespace talvex::win;
+  const std::vector<LXWCHAR> &in = texts().japaneseUnits;
+  std::string out(in.size() * 2, '\0');
+  std::size_t written = 0;
+  for (auto _ : state) {
+    char *p = out.data();
+    for (LXWCHAR u : in) {
+      char bytes[6];
+      int n = talvex::win::WideCharToMultiByte(932, WC_COMPOSITECHECK, reinterpret_cast<const talvex::wchar *>(&u),
+                                               1, bytes, 6, nullptr, nullptr);
+      for (int k = 0; k < n; ++k) *p++ = bytes[k];
+    }
+    written = static_cast<std::size_t>(p - out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["sameAsIcu"] = out.substr(0, written) == texts().japanese932 ? 1 : 0;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+
 BENCHMARK(BM_lxwget);
 BENCHMARK(BM_ucnv_getNextUChar);
 BENCHMARK_CAPTURE(BM_iconv_perChar, read, true);
 BENCHMARK(BM_lxwput);
 BENCHMARK(BM_ucnv_fromUChars_perChar);
 BENCHMARK_CAPTURE(BM_iconv_perChar, write, false);
+BENCHMARK(BM_byteSourceOnly);
+BENCHMARK(BM_platform_GetCPInfo_932);
+BENCHMARK(BM_platform_MultiByteToWideChar_932_perChar);
+BENCHMARK(BM_platform_WideCharToMultiByte_932_perChar);
 
 }  // namespace
 

@@ -24,7 +24,7 @@ constexpr RoundTrip roundTrips[] = {
     {"J HH24MISS", true, true, true, true},
     {"YYYY DDD", true, false, false, false},
     {"YYYYMMDDHH24MISS", true, true, true, true},
-    {"YYYY MM DD HH:MI AM", true, true, true, false},
+    {"YYYY MM DD HH:MI Am", true, true, true, false},
     {"YYYY RM DD", true, false, false, false},
     {"DD Month YYYY HH24", true, true, false, false},
     {"Day DD Mon YYYY", true, false, false, false},
@@ -109,7 +109,8 @@ void roundTrip(Input &in) {
   SYSTEMTIME ref{};
   ref.wYear = 2000;
   const int r = lxStringToDateW(lcid, &back, &ref, out, n, model.c_str());
-  if (r != 0 || back.wYear != t.wYear || back.wMonth != t.wMonth || back.wDay != t.wDay) {
+  if (r != 0 || back.wYear != t.wYear || back.wMonth != t.wMonth || back.wDay != t.wDay ||
+      (rt.hour && back.wHour != t.wHour)) {
     std::fprintf(stderr, "lcid %04x model '%s' %d-%d-%d %d:%d:%d: read %d, %d-%d-%d %d:%d:%d from", static_cast<unsigned>(lcid),
                  rt.model, t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, r, back.wYear, back.wMonth,
                  back.wDay, back.wHour, back.wMinute, back.wSecond);
@@ -121,7 +122,7 @@ void roundTrip(Input &in) {
   // A model on the 12-hour clock keeps the hour only where the locale's markers tell the two
   // halves of the day apart.
   bool halves = true;
-  if (std::strstr(rt.model, "AM") != nullptr) {
+  if (std::strstr(rt.model, "Am") != nullptr) {
     wchar am[32] = {}, pm[32] = {};
     win::GetLocaleInfoW(lcid, LOCALE_S1159, am, 32);
     win::GetLocaleInfoW(lcid, LOCALE_S2359, pm, 32);
@@ -149,6 +150,8 @@ void roundTrip(Input &in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  // The formatter makes a locale handle for its case changes: give it the bundled data.
+  useBundledData();
   Input in(data, size);
   const LCID lcid = pickLocale(in);
   switch (in.pick(6)) {

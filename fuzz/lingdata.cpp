@@ -71,6 +71,13 @@ void useHandle(LXHANDLE handle, Input &in) {
   }
   for (int flags : {0, LXCMP_IGNORECASE, LXCMP_PASTNULS, LXCMP_IGNORECASE | LXCMP_PASTNULS}) {
     const int len1 = static_cast<int>(text.size()), len2 = static_cast<int>(other.size());
+    if (std::getenv("TALVEX_FUZZ_TRACE") != nullptr) {
+      std::fprintf(stderr, "compare flags %d\n  text:", flags);
+      for (wchar c : text) std::fprintf(stderr, " %04x", static_cast<unsigned>(c));
+      std::fprintf(stderr, "\n  other:");
+      for (wchar c : other) std::fprintf(stderr, " %04x", static_cast<unsigned>(c));
+      std::fprintf(stderr, "\n");
+    }
     lxCompareStringW(handle, flags, t.get(), len1, o.get(), len2);
     lxCompareStringW(handle, flags, t.get(), -1, o.get(), -1);
     FUZZ_CHECK(lxCompareStringW(handle, flags, t.get(), len1, t.get(), len1) == 0);

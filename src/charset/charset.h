@@ -11,7 +11,16 @@ namespace talvex {
 // 1 when `byte` lies inside one of the lead-byte ranges of `info`, else 0. The ranges are read
 // pair by pair (low, high, both inclusive), at most six pairs; a pair of two zero bytes ends the
 // list. Callers test MaxCharSize > 1 first: only then does a lead byte start a longer character.
-int isLeadByte(const win::CPINFO *info, unsigned char byte);
+// Inline: the character-wise conversions and the ANSI walkers ask it for every byte.
+inline int isLeadByte(const win::CPINFO *info, unsigned char byte) {
+  for (int pair = 0; pair < 6; ++pair) {
+    const unsigned char low = info->LeadByte[2 * pair];
+    const unsigned char high = info->LeadByte[2 * pair + 1];
+    if (low == 0 && high == 0) return 0;
+    if (low <= byte && byte <= high) return 1;
+  }
+  return 0;
+}
 
 // How an ANSI walker steps through the text of one code page.
 struct ByteWalk {

@@ -1,6 +1,5 @@
-// lead_byte.cpp: the lead-byte test, the code page look-ups of the ANSI walkers and the
-// conversion flags a code page takes, kept apart from the conversions because the string
-// functions use them too.
+// lead_byte.cpp: the code page look-ups of the ANSI walkers and the conversion flags a code page
+// takes, kept apart from the conversions because the string functions use them too.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,16 +8,6 @@
 using namespace talvex::win;
 
 namespace talvex {
-
-int isLeadByte(const CPINFO *info, unsigned char byte) {
-  for (int pair = 0; pair < 6; ++pair) {
-    unsigned char low = info->LeadByte[2 * pair];
-    unsigned char high = info->LeadByte[2 * pair + 1];
-    if (low == 0 && high == 0) return 0;
-    if (low <= byte && byte <= high) return 1;
-  }
-  return 0;
-}
 
 DWORD conversionFlagsSlow(UINT codePage, DWORD flags) {
   if (codePage == CP_ACP) codePage = win::GetACP();

@@ -5,6 +5,7 @@
 #include "platform/module_path.h"
 #include "platform/paths.h"
 #include "scratch.h"
+#include "sort/sort_tables.h"
 
 #include <atomic>
 #include <cstring>
@@ -34,25 +35,33 @@ HANDLE openForReading(const char *path) {
                           FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reads the whole of an open file into a new block and closes the file. Gives an empty block
-// when the size is unknown, the heap is exhausted or the read fails; `bytesRead` is what the
-// read delivered.
-ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead) {
+// Reads the whole of an open file into a new block, `lead` bytes from its start, and closes the
+// file. Gives an empty block when the size is unknown, the heap is exhausted or the read fails;
+// `bytesRead` is what the read delivered.
+ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead, std::size_t lead = 0) {
   bytesRead = 0;
   DWORD size = win::GetFileSize(file, nullptr);
   if (size == INVALID_FILE_SIZE) {
     win::CloseHandle(file);
     return {};
   }
-  ScratchBlock<std::uint8_t> block(size);
+  ScratchBlock<std::uint8_t> block(lead + size);
   if (!block) {
     win::CloseHandle(file);
     return {};
   }
-  BOOL ok = win::ReadFile(file, block.get(), size, &bytesRead, nullptr);
+  BOOL ok = win::ReadFile(file, block.get() + lead, size, &bytesRead, nullptr);
   win::CloseHandle(file);
   if (!ok) return {};
   return block;
+}
+
+// A sort block: the sort's derived look-ups (sortIndexBytes), then the sort file's image. The
+// look-ups are built once the image has passed its checks; the table is the image's address.
+SortTable *finishSortBlock(ScratchBlock<std::uint8_t> &block) {
+  auto *table = reinterpret_cast<SortTable *>(block.get() + sort::sortIndexBytes);
+  sort::buildSortIndex(block.release(), *table);
+  return table;
 }
 
 // Whether [offset, offset + count * width) lies inside a file of `size` bytes.
@@ -165,13 +174,16 @@ bool validateSortImage(std::span<const std::uint8_t> image) {
 SortTable *makeSortTable(std::span<const std::uint8_t> image, std::uint16_t sortId) {
   if (!validateSortImage(image)) return nullptr;
   if (reinterpret_cast<const SortTable *>(image.data())->sortId != sortId) return nullptr;
-  ScratchBlock<std::uint8_t> block(image.size());
+  ScratchBlock<std::uint8_t> block(sort::sortIndexBytes + image.size());
   if (!block) return nullptr;
-  std::memcpy(block.get(), image.data(), image.size());
-  return reinterpret_cast<SortTable *>(block.release());
+  std::memcpy(block.get() + sort::sortIndexBytes, image.data(), image.size());
+  return lingdata::finishSortBlock(block);
 }
 
-void releaseSortBlock(const SortTable *table) { releaseScratch(const_cast<SortTable *>(table)); }
+void releaseSortBlock(const SortTable *table) {
+  if (table == nullptr) return;
+  releaseScratch(const_cast<unsigned char *>(reinterpret_cast<const unsigned char *>(table) - sort::sortIndexBytes));
+}
 
 SortTable *loadSortTable(std::uint16_t sortId) {
   using lingdata::dirLength;
@@ -182,10 +194,12 @@ SortTable *loadSortTable(std::uint16_t sortId) {
   HANDLE file = lingdata::openForReading(pathBuffer);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   DWORD bytesRead = 0;
-  ScratchBlock<std::uint8_t> block = lingdata::readWholeFile(file, bytesRead);
-  if (!block || !validateSortImage({block.get(), bytesRead})) return nullptr;
-  if (reinterpret_cast<const SortTable *>(block.get())->sortId != sortId) return nullptr;
-  return reinterpret_cast<SortTable *>(block.release());
+  ScratchBlock<std::uint8_t> block = lingdata::readWholeFile(file, bytesRead, sort::sortIndexBytes);
+  if (!block) return nullptr;
+  const std::uint8_t *image = block.get() + sort::sortIndexBytes;
+  if (!validateSortImage({image, bytesRead})) return nullptr;
+  if (reinterpret_cast<const SortTable *>(image)->sortId != sortId) return nullptr;
+  return lingdata::finishSortBlock(block);
 }
 
 namespace {

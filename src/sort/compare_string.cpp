@@ -54,13 +54,15 @@ int decide(bool more1, bool more2, int secondaryDifference) {
   return secondaryDifference;
 }
 
-int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2) {
-  const SortView view(table);
+// The case-exact comparison from a point where neither string has weight bytes left over, with
+// the secondary difference found so far.
+int compareExactFrom(const SortIndex &index, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
+                     int secondaryDifference) {
+  const SortView &view = index.view;
   PageCache cache1;
   PageCache cache2;
   CharacterWeights w1;
   CharacterWeights w2;
-  int secondaryDifference = 0;
   auto weigh = [&view](PageCache &cache, CharacterWeights &w, const wchar *&s, int &len) {
     const unsigned used = weighCharacter(view, cache, w, s, static_cast<std::size_t>(len));
     s += used;
@@ -68,38 +70,29 @@ int compareExact(const SortTable &table, bool pastNuls, const wchar *s1, int len
   };
   // Both lengths are tested before every round, so no code unit beyond either string is read.
   while (len1 > 0 && len2 > 0) {
-    // The common round, in line: two code units that weigh one primary and one secondary byte
-    // each, with nothing left over from earlier characters. Leftover secondary bytes would be
-    // replaced by weighing both anyway.
+    // The common rounds, in line: code units that weigh one primary and one secondary byte each,
+    // with nothing left over from earlier characters. The weights of such a round are compared
+    // whole, so none are left over after it; leftover secondary bytes of an earlier round would
+    // be replaced by weighing both strings anyway.
     if (w1.primaryLength == 0 && w2.primaryLength == 0) {
-      const auto c1 = static_cast<std::uint16_t>(s1[0]);
-      const auto c2 = static_cast<std::uint16_t>(s2[0]);
-      if (c1 != 0 && c2 != 0 && c1 < view.firstSpecial && c2 < view.firstSpecial) {
-        const int page1 = c1 >> 8;
-        const int page2 = c2 >> 8;
-        if (page1 != cache1.page) cache1.load(view, static_cast<unsigned char>(page1));
-        if (page2 != cache2.page) {
-          if (page2 == cache1.page) {
-            cache2 = cache1;
-          } else {
-            cache2.load(view, static_cast<unsigned char>(page2));
-          }
-        }
-        if (cache1.simple && cache2.simple) {
-          const int p1 = cache1.primary[c1 & 0xFF];
-          const int p2 = cache2.primary[c2 & 0xFF];
-          if (p1 != p2) return p1 - p2;
-          if (secondaryDifference == 0) {
-            secondaryDifference = static_cast<int>(cache1.secondary[c1 & 0xFF]) - cache2.secondary[c2 & 0xFF];
-          }
-          w1.secondaryLength = 0;
-          w2.secondaryLength = 0;
-          ++s1;
-          ++s2;
-          --len1;
-          --len2;
-          continue;
-        }
+      const int n = len1 < len2 ? len1 : len2;
+      int k = 0;
+      for (; k < n; ++k) {
+        const std::uint32_t e1 = index.unit(static_cast<std::uint16_t>(s1[k]));
+        const std::uint32_t e2 = index.unit(static_cast<std::uint16_t>(s2[k]));
+        if ((e1 & e2 & SortIndex::fastUnit) == 0) break;
+        if (e1 == e2) continue;
+        if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+        if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+      }
+      if (k > 0) {
+        s1 += k;
+        s2 += k;
+        len1 -= k;
+        len2 -= k;
+        w1.secondaryLength = 0;
+        w2.secondaryLength = 0;
+        continue;
       }
     }
     if (w1.primaryLength > 0) {
@@ -190,7 +183,7 @@ void refill(const LocaleHandle &handle, MappedText &t) {
 
 int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1, int len1, const wchar *s2,
                       int len2) {
-  const SortView view(*handle.sortTable);
+  const SortView &view = sortIndexOf(*handle.sortTable).view;
   MappedText a{s1, len1};
   MappedText b{s2, len2};
   CharacterWeights w1;
@@ -240,7 +233,30 @@ int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int l
     pastNuls = false;
   }
   if (flags & LXCMP_IGNORECASE) return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
-  return compareExact(*handle.sortTable, pastNuls, s1, len1, s2, len2);
+
+  // Most comparisons are decided within the first few code units, all of the common kind: those
+  // rounds run here, and the full loop takes over at the first other code unit.
+  const SortIndex &index = sortIndexOf(*handle.sortTable);
+  const int n = len1 < len2 ? len1 : len2;
+  int secondaryDifference = 0;
+  int k = 0;
+  const std::uint32_t *latin = index.latin();
+  for (; k < n; ++k) {
+    const auto c1 = static_cast<std::uint16_t>(s1[k]);
+    const auto c2 = static_cast<std::uint16_t>(s2[k]);
+    const std::uint32_t e1 = c1 < 0x100 ? latin[c1] : index.unit(c1);
+    // The same code unit weighs the same: only whether it is of the common kind matters.
+    if (c1 == c2) {
+      if ((e1 & SortIndex::fastUnit) == 0) break;
+      continue;
+    }
+    const std::uint32_t e2 = c2 < 0x100 ? latin[c2] : index.unit(c2);
+    if ((e1 & e2 & SortIndex::fastUnit) == 0) break;
+    if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+    if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+  }
+  if (k == n) return decide(len1 > n, len2 > n, secondaryDifference);
+  return compareExactFrom(index, pastNuls, s1 + k, len1 - k, s2 + k, len2 - k, secondaryDifference);
 }
 
 }  // namespace talvex::sort

@@ -43,9 +43,10 @@ void placeSecondary(unsigned char *key, std::size_t size, std::size_t primary, s
 
 std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t size, const wchar *src,
                          std::size_t count, std::size_t *unused) {
-  if (!table.hasPrimaryTable()) return codeUnitKey(table, key, size, src, count, unused);
+  const SortIndex &index = sortIndexOf(table);
+  const SortView &view = index.view;
+  if (!view.hasPrimaryTable) return codeUnitKey(table, key, size, src, count, unused);
 
-  const SortView view(table);
   std::size_t forward = 0;   // primary bytes, at key[0 .. forward)
   std::size_t backward = 0;  // secondary bytes, at key[size - backward .. size)
   // Bytes between the two parts, less the one kept for the separator.
@@ -57,19 +58,24 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
   PageCache cache;
   std::size_t i = 0;
   while (i < count) {
-    const auto unit = static_cast<std::uint16_t>(src[i]);
-    // The common code unit, in line: one secondary and one primary byte from a plain page.
-    if (unit < view.firstSpecial) {
-      const int page = unit >> 8;
-      if (page != cache.page) cache.load(view, static_cast<unsigned char>(page));
-      if (cache.simple) {
-        if (room() < 2) break;
-        putSecondary(cache.secondary[unit & 0xFF]);
-        key[forward++] = cache.primary[unit & 0xFF];
-        i += 1;
-        continue;
-      }
+    // The common code units, in line: one primary and one secondary byte each, which need two
+    // bytes of room beside the one kept for the separator.
+    std::uint32_t e = index.unit(static_cast<std::uint16_t>(src[i]));
+    if (e & SortIndex::fastUnit) {
+      bool full = false;
+      do {
+        if (forward + backward + 3 > size) {
+          full = true;
+          break;
+        }
+        key[size - 1 - backward++] = static_cast<unsigned char>(e);
+        key[forward++] = static_cast<unsigned char>(e >> 8);
+        if (++i == count) break;
+        e = index.unit(static_cast<std::uint16_t>(src[i]));
+      } while (e & SortIndex::fastUnit);
+      if (full || i == count) break;
     }
+    const auto unit = static_cast<std::uint16_t>(src[i]);
     if (const ExpansionEntry *e = view.expansionOf(unit)) {
       if (room() < 4) break;
       key[forward++] = e->primaryPair[0];

@@ -114,6 +114,31 @@ void PageCache::load(const SortView &view, unsigned char p) {
   simple = prefix == 0 && width == 1 && secondary != nullptr && secondaryWidth <= 1;
 }
 
+SortIndex::SortIndex(const SortTable &table) : view(table) {
+  unsigned slots = 0;
+  for (unsigned page = 0; page < 256 && slots < maxFastPages; ++page) {
+    PageCache cache;
+    cache.load(view, static_cast<unsigned char>(page));
+    if (!cache.simple) continue;
+    const unsigned slot = ++slots;
+    pageSlot[page] = static_cast<unsigned char>(slot);
+    for (unsigned low = 0; low < 256; ++low) {
+      const auto c = static_cast<std::uint16_t>(page << 8 | low);
+      if (c == 0 || view.expansionOf(c) != nullptr) continue;
+      units[slot][low] = fastUnit | static_cast<std::uint32_t>(cache.primary[low]) << 8 | cache.secondary[low];
+    }
+  }
+  // A code unit that starts a contraction pair is weighed with the unit after it: never fast.
+  for (const ContractionEntry &entry : view.contractions) {
+    const std::uint16_t first = load(entry.first);
+    units[pageSlot[first >> 8]][first & 0xFF] = 0;
+  }
+  // Table 0 stands for every page without a table of its own: nothing in it is fast.
+  for (std::uint32_t &entry : units[0]) entry = 0;
+}
+
+void buildSortIndex(void *at, const SortTable &table) { ::new (at) SortIndex(table); }
+
 unsigned weighCharacter(const SortView &view, PageCache &cache, CharacterWeights &weights, const wchar *src,
                         std::size_t avail) {
   weights.primaryStart = 0;

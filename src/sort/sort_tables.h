@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 
 namespace talvex::sort {
@@ -91,6 +92,44 @@ struct PageCache {
 
   void load(const SortView &view, unsigned char page);
 };
+
+// Look-ups derived from a loaded sort, built once when the sort is loaded and kept, read-only, in
+// the same block in front of the sort's bytes (sortIndexOf). They answer, without reading the
+// sort's header or searching its page tables, what the hot loops ask most: the tables of the sort
+// (a ready SortView) and, for the code units of the most used pages, their weights when a code unit
+// weighs exactly one primary and one secondary byte.
+struct SortIndex {
+  explicit SortIndex(const SortTable &table);
+
+  // A code unit's entry: fastUnit | primary byte << 8 | secondary byte when the unit is weighed
+  // that way whatever follows it (it is no expansion, starts no contraction, is not the NUL, and
+  // its page has one-byte weights, no prefix byte and a secondary page); 0 otherwise, and then the
+  // unit goes through weighCharacter's rules. For two fast entries, (a >> 8) - (b >> 8) is the
+  // difference of their primary bytes.
+  static constexpr std::uint32_t fastUnit = 0x10000;
+  // Pages with a table of their own; every other page shares table 0, which holds no fast unit.
+  static constexpr unsigned maxFastPages = 4;
+
+  std::uint32_t unit(std::uint16_t c) const { return units[pageSlot[c >> 8]][c & 0xFF]; }
+  // The table of page 0, for loops that look its code units up directly.
+  const std::uint32_t *latin() const { return units[pageSlot[0]]; }
+
+  SortView view;
+  unsigned char pageSlot[256] = {};
+  std::uint32_t units[maxFastPages + 1][256] = {};
+};
+
+// The bytes a sort block keeps in front of the sort file's image for its SortIndex.
+inline constexpr std::size_t sortIndexBytes = (sizeof(SortIndex) + 15) & ~std::size_t{15};
+
+// Builds the SortIndex of `table` at `at`, the sortIndexBytes in front of it in its block.
+void buildSortIndex(void *at, const SortTable &table);
+
+// The SortIndex of a loaded sort (one from makeSortTable or loadSortTable).
+inline const SortIndex &sortIndexOf(const SortTable &table) {
+  return *std::launder(
+      reinterpret_cast<const SortIndex *>(reinterpret_cast<const unsigned char *>(&table) - sortIndexBytes));
+}
 
 // The weights of one character as comparison consumes them: bytes not yet compared lie at
 // [start, start + length) of each buffer.

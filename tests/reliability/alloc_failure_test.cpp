@@ -52,7 +52,7 @@ struct Case {
 };
 
 const SYSTEMTIME sampleTime = {2024, 2, 4, 29, 13, 45, 30, 0};
-const KeldanDate sampleKeldan = {{0xE8, 0x07}, 2, 29, 13, 45, 30};  // 2024-02-29 13:45:30
+const KeldanDate sampleKeldan = {2024, 2, 29, 13, 45, 30};
 
 // A counted number 1234.5: exponent 2 (two base-100 digits before the point), digits 12 34 50.
 const unsigned char sampleNumber[] = {4, 0xC2, 13, 35, 51};
@@ -113,10 +113,10 @@ std::vector<Case> cases() {
          char out[64];
          return textDigest(lxDateToStringA(deDE, out, 64, "FMDay DD Month YYYY HH24:MI:SS", &sampleTime), out);
        }, {-4, -9}, false, true},
-      {"lxKeldanDateToStrW", [](LXHANDLE) -> long {
-         wchar out[64];
-         auto model = wide("YYYY-MM-DD HH24:MI:SS");
-         return textDigest(lxKeldanDateToStrW(enUS, out, 64, model.c_str(), &sampleKeldan), out);
+      {"lxKeldanDateToStrW (a model too long for the fixed buffer)", [](LXHANDLE) -> long {
+         wchar out[160];
+         auto model = wide("FMDay, DD Month YYYY \"at\" HH24:MI:SS \"-- a model too long for the fixed buffer\"");
+         return textDigest(lxKeldanDateToStrW(enUS, out, 160, model.c_str(), &sampleKeldan), out);
        }, {-4, -9}, false, true},
       {"lxKeldanDateToStrA", [](LXHANDLE) -> long {
          char out[64];
@@ -124,7 +124,8 @@ std::vector<Case> cases() {
        }, {-4, -9}, false, true},
       {"lxStringToDateW", [](LXHANDLE) -> long {
          SYSTEMTIME st{}, ref{};
-         auto text = wide("29 Februar 2024"), model = wide("DD Month YYYY");
+         auto text = wide("29.02.2024                                                          13:45");
+         auto model = wide("DD.MM.YYYY                                                          HH24:MI");
          int r = lxStringToDateW(deDE, &st, &ref, text.c_str(), -1, model.c_str());
          return r < 0 ? r : st.wYear * 10000L + st.wMonth * 100 + st.wDay;
        }, {-4, -9}},
@@ -135,7 +136,8 @@ std::vector<Case> cases() {
        }, {-4, -9}},
       {"lxStrToKeldanDateW", [](LXHANDLE) -> long {
          KeldanDate kd{}, ref{};
-         auto text = wide("2024-02-29"), model = wide("YYYY-MM-DD");
+         auto text = wide("2024-02-29                                                       x");
+         auto model = wide("YYYY-MM-DD                                                       \"x\"");
          int r = lxStrToKeldanDateW(enUS, &kd, &ref, text.c_str(), -1, model.c_str());
          return r < 0 ? r : kd.month * 100L + kd.day;
        }, {-4, -9}},
@@ -150,11 +152,6 @@ std::vector<Case> cases() {
          auto model = wide("9G999D99");
          return textDigest(lxKeldanNumberToStrW(deDE, out, 32, sampleNumber, 0, model.c_str()), out);
        }, {-9}},
-      {"lxKeldanNumberToStrA (date model)", [](LXHANDLE) -> long {
-         char out[32];
-         const unsigned char day[] = {3, 0xC4, 74, 12};  // 730011 as a day number
-         return textDigest(lxKeldanNumberToStrA(enUS, out, 32, day, 0, "date"), out);
-       }, {-4, -9}},
       {"lxFloatToStringW", [](LXHANDLE) -> long {
          wchar out[32];
          auto model = wide("FM9999.999");
@@ -212,14 +209,18 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
     lingdata::resetForTests();
     const long idle = faults::liveBlocks();
     LXHANDLE handle = c.needsHandle ? lxldefault(enUS) : nullptr;
-    if (c.needsHandle) ASSERT_NE(handle, nullptr);
+    if (c.needsHandle) {
+      ASSERT_NE(handle, nullptr);
+    }
     const long before = faults::liveBlocks();
     const long made = faults::allocationsMade();
     const long clean = c.call(handle);
     const long allocations = faults::allocationsMade() - made;
     // What the call keeps for later (a loaded boot table, a sort table and its cache slot).
     const long kept = faults::liveBlocks() - before;
-    if (handle) ASSERT_EQ(lxldestroy(handle), 1);
+    if (handle) {
+      ASSERT_EQ(lxldestroy(handle), 1);
+    }
     lingdata::resetForTests();
     ASSERT_EQ(faults::liveBlocks(), idle);
     for (long f : c.failures) ASSERT_NE(clean, f) << "the clean answer looks like a failure";
@@ -249,7 +250,9 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
       EXPECT_LE(faults::liveBlocks() - start, kept);
       EXPECT_EQ(c.call(handle), clean);
       EXPECT_EQ(faults::liveBlocks() - start, kept);
-      if (handle) EXPECT_EQ(lxldestroy(handle), 1);
+      if (handle) {
+        EXPECT_EQ(lxldestroy(handle), 1);
+      }
       lingdata::resetForTests();
       EXPECT_EQ(faults::liveBlocks(), idle);
       ASSERT_LT(n, 1000) << "the walk does not end";

@@ -305,17 +305,23 @@ std::string unitText(std::uint16_t u) {
 void writePage(std::string &out, const char *keyword, const Page &p) {
   out += "\n";
   out += keyword;
-  out += " " + hex2(p.page);
+  out += ' ';
+  out += hex2(p.page);
   if (std::string(keyword) != "secondary") {
-    out += " width " + std::to_string(p.width);
-    if (p.prefixed()) out += " prefix " + hex2(p.prefix);
+    out += " width ";
+    out += std::to_string(p.width);
+    if (p.prefixed()) {
+      out += " prefix ";
+      out += hex2(p.prefix);
+    }
   }
   out += "\n";
   for (std::size_t row = 0; row < p.weights.size(); row += 16) {
     out += (row < 0x100 ? hex2(static_cast<unsigned>(row)) : hex4(static_cast<unsigned>(row)).substr(1)) + ":";
     std::string shown;
     for (std::size_t i = row; i < row + 16 && i < p.weights.size(); ++i) {
-      out += " " + hex2(p.weights[i]);
+      out += ' ';
+      out += hex2(p.weights[i]);
       if (i < 0x100) shown += showUnit(static_cast<std::uint16_t>(p.page << 8 | i));
     }
     if (!shown.empty()) out += "  # " + shown;
@@ -329,10 +335,15 @@ void writeMaps(std::string &out, const char *keyword, const std::vector<Mapping>
   for (const Mapping &m : maps) {
     std::string line = keyword;
     std::string shown;
-    for (auto u : m.source) line += " " + unitText(u), shown += showUnit(u);
+    auto add = [&](auto unit) {
+      line += ' ';
+      line += unitText(unit);
+      shown += showUnit(unit);
+    };
+    for (auto u : m.source) add(u);
     line += " ->";
     shown += " -> ";
-    for (auto u : m.output) line += " " + unitText(u), shown += showUnit(u);
+    for (auto u : m.output) add(u);
     out += line + "  # " + shown + "\n";
   }
 }
@@ -351,10 +362,14 @@ std::string writeBoot(const BootData &boot) {
 }
 
 std::string writeSort(const SortData &sort) {
-  std::string out = "sort " + hex4(sort.id);
+  std::string out = "sort ";
+  out += hex4(sort.id);
   if (!sort.name.empty()) out += " " + sort.name;
   out += "\nflags " + hex2(sort.flags) + "\ninfo";
-  for (auto b : sort.info) out += " " + hex2(b);
+  for (auto b : sort.info) {
+    out += ' ';
+    out += hex2(b);
+  }
   out += "\n";
 
   // Page by page: the primary weights, then the secondary ones, then the third table's.
