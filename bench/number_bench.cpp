@@ -2,7 +2,9 @@
 // and doubles written under a grouped fixed-point model (9G999G999D99, ICU "#,##0.00") and a
 // scientific one (9.99EEEE, ICU "0.00E+00"), and grouped text read back (lxStrToKeldanNumberA,
 // unum_parseDecimal); snprintf and strtod run as a floor. Outputs are compared before timing;
-// throughput is in values per second.
+// throughput is in values per second. The GetLocaleInfoA calls the formatter makes for each value
+// (the decimal string, and the group separator under "G") are timed alone too, to show which part
+// of its cost lies below the library.
 #include <benchmark/benchmark.h>
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "number/number_record.h"
+#include "platform/win32.h"
 #include "talvex.h"
 
 namespace {
@@ -214,6 +217,25 @@ void BM_Strtod(benchmark::State &state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// One GetLocaleInfoA call of the formatter, into a 10-byte buffer as it asks.
+void platformLocaleInfo(benchmark::State &state, talvex::win::LCTYPE type) {
+  char buffer[10];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(talvex::win::GetLocaleInfoA(enUS, type, buffer, sizeof buffer));
+    benchmark::DoNotOptimize(buffer);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void BM_Platform_GetLocaleInfoA_Decimal(benchmark::State &s) {
+  using namespace talvex::win;
+  platformLocaleInfo(s, LOCALE_SDECIMAL);
+}
+void BM_Platform_GetLocaleInfoA_Thousand(benchmark::State &s) {
+  using namespace talvex::win;
+  platformLocaleInfo(s, LOCALE_STHOUSAND);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Talvex_NumberToStr_Grouped);
@@ -229,5 +251,7 @@ BENCHMARK(BM_Snprintf_Scientific);
 BENCHMARK(BM_Talvex_StrToNumber_Grouped);
 BENCHMARK(BM_Icu_ParseDecimal_Grouped);
 BENCHMARK(BM_Strtod);
+BENCHMARK(BM_Platform_GetLocaleInfoA_Decimal);
+BENCHMARK(BM_Platform_GetLocaleInfoA_Thousand);
 
 BENCHMARK_MAIN();

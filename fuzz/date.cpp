@@ -208,6 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       std::uint8_t raw[7];
       for (auto &b : raw) b = in.u8();
       std::memcpy(&kref, raw, sizeof kref);
+      if (std::getenv("TALVEX_FUZZ_TRACE") != nullptr)
+        std::fprintf(stderr, "parse lcid %04x wide %d keldan %d length %d model '%s' text '%s'\n",
+                     static_cast<unsigned>(lcid), wide, keldan, length, m.c_str(), terminated(text).c_str());
       int r;
       if (wide) {
         const std::basic_string<wchar> model(m.begin(), m.end()), wtext(text.begin(), text.end());

@@ -63,7 +63,20 @@ int compareExactFrom(const SortIndex &index, bool pastNuls, const wchar *s1, int
   PageCache cache2;
   CharacterWeights w1;
   CharacterWeights w2;
-  auto weigh = [&view](PageCache &cache, CharacterWeights &w, const wchar *&s, int &len) {
+  auto weigh = [&view, &index](PageCache &cache, CharacterWeights &w, const wchar *&s, int &len) {
+    // A code unit of the common kind weighs its one primary and one secondary byte.
+    const std::uint32_t e = index.unit(static_cast<std::uint16_t>(s[0]));
+    if (e & SortIndex::fastUnit) {
+      w.primary[0] = static_cast<unsigned char>(e >> 8);
+      w.secondary[0] = static_cast<unsigned char>(e);
+      w.primaryStart = 0;
+      w.secondaryStart = 0;
+      w.primaryLength = 1;
+      w.secondaryLength = 1;
+      s += 1;
+      len -= 1;
+      return;
+    }
     const unsigned used = weighCharacter(view, cache, w, s, static_cast<std::size_t>(len));
     s += used;
     len -= static_cast<int>(used);
@@ -222,7 +235,8 @@ int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1
 
 }  // namespace
 
-int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2, int len2) {
+int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
+                               int len2) {
   bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
   if (len1 == -1) {
     len1 = INT_MAX;
@@ -232,31 +246,12 @@ int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int l
     len2 = INT_MAX;
     pastNuls = false;
   }
-  if (flags & LXCMP_IGNORECASE) return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
+  return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
+}
 
-  // Most comparisons are decided within the first few code units, all of the common kind: those
-  // rounds run here, and the full loop takes over at the first other code unit.
-  const SortIndex &index = sortIndexOf(*handle.sortTable);
-  const int n = len1 < len2 ? len1 : len2;
-  int secondaryDifference = 0;
-  int k = 0;
-  const std::uint32_t *latin = index.latin();
-  for (; k < n; ++k) {
-    const auto c1 = static_cast<std::uint16_t>(s1[k]);
-    const auto c2 = static_cast<std::uint16_t>(s2[k]);
-    const std::uint32_t e1 = c1 < 0x100 ? latin[c1] : index.unit(c1);
-    // The same code unit weighs the same: only whether it is of the common kind matters.
-    if (c1 == c2) {
-      if ((e1 & SortIndex::fastUnit) == 0) break;
-      continue;
-    }
-    const std::uint32_t e2 = c2 < 0x100 ? latin[c2] : index.unit(c2);
-    if ((e1 & e2 & SortIndex::fastUnit) == 0) break;
-    if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-    if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
-  }
-  if (k == n) return decide(len1 > n, len2 > n, secondaryDifference);
-  return compareExactFrom(index, pastNuls, s1 + k, len1 - k, s2 + k, len2 - k, secondaryDifference);
+int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
+                     int secondaryDifference) {
+  return compareExactFrom(sortIndexOf(table), pastNuls, s1, len1, s2, len2, secondaryDifference);
 }
 
 }  // namespace talvex::sort

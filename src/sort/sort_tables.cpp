@@ -124,8 +124,13 @@ SortIndex::SortIndex(const SortTable &table) : view(table) {
     pageSlot[page] = static_cast<unsigned char>(slot);
     for (unsigned low = 0; low < 256; ++low) {
       const auto c = static_cast<std::uint16_t>(page << 8 | low);
-      if (c == 0 || view.expansionOf(c) != nullptr) continue;
-      units[slot][low] = fastUnit | static_cast<std::uint32_t>(cache.primary[low]) << 8 | cache.secondary[low];
+      if (c == 0) continue;
+      if (const ExpansionEntry *e = view.expansionOf(c)) {
+        units[slot][low] = leadKnown | static_cast<std::uint32_t>(e->primaryPair[0]) << 8;
+        continue;
+      }
+      units[slot][low] =
+          fastUnit | leadKnown | static_cast<std::uint32_t>(cache.primary[low]) << 8 | cache.secondary[low];
     }
   }
   // A code unit that starts a contraction pair is weighed with the unit after it: never fast.

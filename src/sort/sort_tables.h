@@ -101,12 +101,15 @@ struct PageCache {
 struct SortIndex {
   explicit SortIndex(const SortTable &table);
 
-  // A code unit's entry: fastUnit | primary byte << 8 | secondary byte when the unit is weighed
-  // that way whatever follows it (it is no expansion, starts no contraction, is not the NUL, and
-  // its page has one-byte weights, no prefix byte and a secondary page); 0 otherwise, and then the
-  // unit goes through weighCharacter's rules. For two fast entries, (a >> 8) - (b >> 8) is the
-  // difference of their primary bytes.
+  // A code unit's entry. fastUnit | leadKnown | primary byte << 8 | secondary byte when the unit
+  // weighs exactly that, whatever follows it (it is no expansion, starts no contraction, is not
+  // the NUL, and its page has one-byte weights, no prefix byte and a secondary page); for two such
+  // entries, (a >> 8) - (b >> 8) is the difference of their primary bytes. leadKnown | first
+  // primary byte << 8 for an expansion of such a page. 0 for every other code unit, which then
+  // goes through weighCharacter's rules.
   static constexpr std::uint32_t fastUnit = 0x10000;
+  static constexpr std::uint32_t leadKnown = 0x20000;
+  static std::uint32_t leadByte(std::uint32_t entry) { return (entry >> 8) & 0xFF; }
   // Pages with a table of their own; every other page shares table 0, which holds no fast unit.
   static constexpr unsigned maxFastPages = 4;
 

@@ -66,7 +66,7 @@ constexpr ByteMapping cp1257Bytes[] = {{0xA1, u'\uF8FC'}, {0xA5, u'\uF8FD'}};
 constexpr UndefinedBytes asDefault = UndefinedBytes::asDefault;
 constexpr char16_t latin1 = 0x100, latinExtendedA = 0x180;
 
-const PageInfo pages[] = {
+constexpr PageInfo pages[] = {
     {437, "ibm-437", {}, u'?', asDefault, latinExtendedA, TALVEX_BYTES(microSign), true, true},
     {720, "ibm-720", {}, u'?', UndefinedBytes::asControls, 0, nullptr, 0},
     {737, "ibm-737", {}, u'?', asDefault, 0, nullptr, 0},
@@ -107,14 +107,32 @@ constexpr std::size_t pageCount = sizeof pages / sizeof pages[0];
 
 std::atomic<const Table *> built[pageCount];
 
-const PageInfo *infoOf(UINT codePage, std::size_t *index) {
+// A page's slot in `pageSlots` is its number modulo slotCount, a modulus under which every
+// supported page has a slot of its own, so that finding a page is one division and one compare.
+constexpr std::size_t slotCount = 109;
+
+struct PageSlots {
+  std::uint8_t indexPlusOne[slotCount] = {};
+};
+
+constexpr PageSlots makePageSlots() {
+  PageSlots slots;
   for (std::size_t i = 0; i < pageCount; ++i) {
-    if (pages[i].codePage == codePage) {
-      *index = i;
-      return &pages[i];
-    }
+    std::size_t slot = pages[i].codePage % slotCount;
+    // Two pages in one slot make this a non-constant expression, failing the build.
+    if (slots.indexPlusOne[slot] != 0) throw "two code pages share a slot";
+    slots.indexPlusOne[slot] = static_cast<std::uint8_t>(i + 1);
   }
-  return nullptr;
+  return slots;
+}
+
+constexpr PageSlots pageSlots = makePageSlots();
+
+const PageInfo *infoOf(UINT codePage, std::size_t *index) {
+  std::size_t slot = pageSlots.indexPlusOne[codePage % slotCount];
+  if (slot == 0 || pages[slot - 1].codePage != codePage) return nullptr;
+  *index = slot - 1;
+  return &pages[slot - 1];
 }
 
 struct ConverterCloser {
@@ -331,21 +349,30 @@ bool isKnownCodePage(UINT codePage) {
   return infoOf(codePage, &index) != nullptr;
 }
 
-const Table *findTable(UINT codePage) {
-  std::size_t index;
-  const PageInfo *info = infoOf(codePage, &index);
-  if (info == nullptr) return nullptr;
-  const Table *table = built[index].load(std::memory_order_acquire);
-  if (table != nullptr) return table;
+namespace {
+
+// The first use of a page: builds its table and publishes it. Kept out of line so that the look-up
+// of a built page stays a few instructions.
+[[gnu::noinline]] const Table *buildAndPublish(const PageInfo &info, std::size_t index) {
   // Two threads may build the same page at once; the first to publish wins and the other drops
   // its copy. A failed build publishes nothing, so the next call tries again.
-  std::unique_ptr<OwnedTable> fresh = build(*info);
+  std::unique_ptr<OwnedTable> fresh = build(info);
   if (!fresh) return nullptr;
   const Table *expected = nullptr;
   if (built[index].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
     return fresh.release();
   }
   return expected;
+}
+
+}  // namespace
+
+const Table *findTable(UINT codePage) {
+  std::size_t index;
+  const PageInfo *info = infoOf(codePage, &index);
+  if (info == nullptr) return nullptr;
+  if (const Table *table = built[index].load(std::memory_order_acquire)) return table;
+  return buildAndPublish(*info, index);
 }
 
 }  // namespace talvex::win::codepage

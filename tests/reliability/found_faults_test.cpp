@@ -131,5 +131,32 @@ TEST(CompareBounds, CountedTextsAreNotReadPastTheirEnd) {
   }
 }
 
+// A text with a NUL inside its given length: the parser stops at the NUL and reads nothing past
+// it, whatever element of the model is being read there. The texts live in blocks of exactly
+// their size (text and NUL), so the address sanitizer sees a read past them.
+TEST(DateParseBounds, ElementsStopAtTheNul) {
+  struct Case {
+    const char *text, *model;
+    int length;
+  };
+  const Case cases[] = {
+      {"0IY", "YRMB.C.", 9},  // found by the fuzzer: de-DE, wide form
+      {"2024 X", "YYYY RM", 20},
+      {"2024 B", "YYYY B.C.", 20},
+      {"2024 A", "YYYY A.M.", 20},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto text = wide(c.text), model = wide(c.model);
+    auto exact = std::make_unique<wchar[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), exact.get());
+    exact[text.size()] = 0;
+    SYSTEMTIME st{}, ref{};
+    ref.wYear = 2000;
+    const int r = lxStringToDateW(0x0407, &st, &ref, exact.get(), c.length, model.c_str());
+    EXPECT_TRUE(r == 0 || r == LXERR_FORMAT || r == LXERR_INVALID) << r;
+  }
+}
+
 }  // namespace
 }  // namespace talvex
