@@ -3,7 +3,9 @@
 
 #include "date/calendar.h"
 
+#include <atomic>
 #include <mutex>
+#include <new>
 
 namespace talvex {
 
@@ -11,16 +13,44 @@ using namespace talvex::win;
 
 namespace {
 
-struct WidthCache {
-  std::mutex lock;
-  bool filled = false;
-  LCID lcid = 0;
+// One locale's widths as the cache publishes them: written once, before publication, and never
+// changed or freed after, so that a reader needs no lock. The records made so far are kept in a
+// list (at most one per locale with day names) and taken again when their locale returns.
+struct WidthRecord {
+  LCID lcid;
   NameWidths widths;
+  WidthRecord *next;
+};
+
+struct WidthCache {
+  std::atomic<const WidthRecord *> current{nullptr};  // the locale the cache holds, or none
+  std::mutex refill;                                   // orders refills and guards `made`
+  WidthRecord *made = nullptr;
 };
 
 WidthCache &widthCache() {
   static WidthCache cache;
   return cache;
+}
+
+bool sameWidths(const NameWidths &a, const NameWidths &b) {
+  return a.dayNameWidth == b.dayNameWidth && a.dayAbbrevWidth == b.dayAbbrevWidth &&
+         a.monthNameWidth == b.monthNameWidth && a.monthAbbrevWidth == b.monthAbbrevWidth &&
+         a.designatorWidth == b.designatorWidth;
+}
+
+// Makes `widths` of `lcid` the cache's locale: the record of an earlier fill with the same
+// values, else a new one. Without memory for a record the cache keeps what it held.
+void publish(WidthCache &cache, LCID lcid, const NameWidths &widths) {
+  std::lock_guard<std::mutex> hold(cache.refill);
+  WidthRecord *record = cache.made;
+  while (record && !(record->lcid == lcid && sameWidths(record->widths, widths))) record = record->next;
+  if (!record) {
+    record = new (std::nothrow) WidthRecord{lcid, widths, cache.made};
+    if (!record) return;
+    cache.made = record;
+  }
+  cache.current.store(record, std::memory_order_release);
 }
 
 // The widest text of `count` consecutive types from `first`, plus one more type when `extra` is
@@ -40,9 +70,8 @@ std::uint8_t widest(LCID lcid, LCTYPE first, int count, LCTYPE extra) {
 
 int getNameWidths(LCID lcid, NameWidths &out) {
   WidthCache &cache = widthCache();
-  std::lock_guard<std::mutex> hold(cache.lock);
-  if (cache.filled && cache.lcid == lcid) {
-    out = cache.widths;
+  if (const WidthRecord *held = cache.current.load(std::memory_order_acquire); held && held->lcid == lcid) {
+    out = held->widths;
     return 0;
   }
   bool anyDayName = false;
@@ -62,9 +91,7 @@ int getNameWidths(LCID lcid, NameWidths &out) {
     if (size - 1 > designator) designator = size - 1;
   }
   w.designatorWidth = static_cast<std::uint8_t>(designator > 255 ? 255 : designator);
-  cache.widths = w;
-  cache.lcid = lcid;
-  cache.filled = true;
+  publish(cache, lcid, w);
   out = w;
   return 0;
 }

@@ -38,19 +38,18 @@ std::uint16_t nameCase(wchar first, wchar second) {
 
 class Compiler {
  public:
-  Compiler(const wchar *text, std::uint16_t *out) : s_(text), out_(out) {}
+  // `length` is the number of characters before the text's NUL.
+  Compiler(const wchar *text, std::size_t length, std::uint16_t *out) : s_(text), length_(length), out_(out) {}
 
   void run() {
-    while (s_[i_] != 0) step();
+    while (i_ < length_) step();
     out_[n_] = element::End;
   }
 
  private:
   wchar at(std::size_t k) const {
-    // Reading past the NUL never happens: every look-ahead stops at the first NUL it meets.
-    for (std::size_t j = i_; j < i_ + k; ++j)
-      if (s_[j] == 0) return 0;
-    return s_[i_ + k];
+    // Reading past the NUL never happens: a look-ahead beyond it gives 0.
+    return i_ + k <= length_ ? s_[i_ + k] : 0;
   }
   wchar upAt(std::size_t k) const { return upper(at(k)); }
 
@@ -207,6 +206,7 @@ class Compiler {
   }
 
   const wchar *s_;
+  std::size_t length_;
   std::uint16_t *out_;
   std::size_t i_ = 0;
   std::size_t n_ = 0;
@@ -229,16 +229,18 @@ std::size_t modelLength(const wchar *model) {
 
 CompiledModel compileDateModel(const wchar *model) {
   if (!model) model = defaultModel;
-  CompiledModel block(2 * modelLength(model) + 1);
+  const std::size_t length = modelLength(model);
+  CompiledModel block(2 * length + 1);
   if (!block) return block;
-  Compiler(model, block.get()).run();
+  Compiler(model, length, block.get()).run();
   return block;
 }
 
 ModelBuffer::ModelBuffer(const wchar *model) {
   if (!model) model = defaultModel;
-  if (2 * modelLength(model) + 1 <= sizeof local_ / sizeof local_[0]) {
-    Compiler(model, local_).run();
+  const std::size_t length = modelLength(model);
+  if (2 * length + 1 <= sizeof local_ / sizeof local_[0]) {
+    Compiler(model, length, local_).run();
     words_ = local_;
     return;
   }

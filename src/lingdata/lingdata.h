@@ -10,7 +10,9 @@
 //
 // Use the records only through a pointer into a loaded block (getBootTable, a locale handle's
 // sortTable, makeSortTable); they cannot be copied, because a copy would resolve its offsets
-// against the wrong address.
+// against the wrong address. A sort block holds, in front of the file's image, the look-ups that
+// the sorting functions derive from it once at load (sort::SortIndex); the image itself is kept
+// as the file has it.
 #pragma once
 
 #include "platform/win32.h"

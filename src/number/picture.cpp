@@ -106,6 +106,10 @@ int convertPicture(LCID lcid, Char *out, int outSize, const Picture<Char> &pictu
     out[0] = static_cast<Char>('F');
     out[1] = static_cast<Char>('M');
   }
+  // The sign and currency letters need their room before any of them is written: at the
+  // smallest sizes they would otherwise run off the front of the buffer.
+  room -= shape.room;
+  if (shape.room > 0 && room <= 0) return LXERR_NOROOM;
   switch (shape.sign) {
     case SignElement::parentheses: put('T'), put('P'); break;
     case SignElement::trailingMinus: put('I'), put('M'); break;
@@ -114,8 +118,6 @@ int convertPicture(LCID lcid, Char *out, int outSize, const Picture<Char> &pictu
   }
   if (shape.currency == CurrencyPlace::trailing) put(currencyLetter);
   if (shape.currency == CurrencyPlace::leading) out[2] = static_cast<Char>(currencyLetter);
-  room -= shape.room;
-  if (shape.room > 0 && room <= 0) return LXERR_NOROOM;
 
   if (picture.numDigits != 0) {
     room -= static_cast<int>(picture.numDigits) + 1;

@@ -4,6 +4,8 @@
 
 #include <unicode/uchar.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +20,7 @@ constexpr LCTYPE typeFlags = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
 struct Lookup {
   const posix::LocaleRecord *record = nullptr;
   int slot = -1;
+  int index = -1;  // in posix::localeTable()
   DWORD error = ERROR_SUCCESS;
 };
 
@@ -32,12 +35,12 @@ Lookup lookUp(LCID lcid, LCTYPE type) {
     result.error = ERROR_INVALID_FLAGS;
     return result;
   }
-  int index = posix::localeIndex(posix::resolveLcid(lcid));
-  if (index < 0) {
+  result.index = posix::localeIndex(posix::resolveLcid(lcid));
+  if (result.index < 0) {
     result.error = ERROR_INVALID_PARAMETER;
     return result;
   }
-  result.record = posix::localeRecord(index);
+  result.record = posix::localeRecord(result.index);
   if (result.record == nullptr) result.error = ERROR_NOT_ENOUGH_MEMORY;
   return result;
 }
@@ -49,6 +52,41 @@ LCID systemDefault() {
     if (value != nullptr && *value != '\0') return posix::lcidForPosixLocale(value);
   }
   return posix::lcidForPosixLocale(nullptr);
+}
+
+// Whether a code page writes every character of U+0000 to U+007F as the byte of the same value,
+// so that an ASCII text converts by copying. Found out once per code page with the converter
+// itself and remembered in a small table of (code page << 2 | answer) words, 0 for a free slot;
+// when the table is full the question is simply asked again.
+constexpr std::uint32_t asciiSame = 1;
+constexpr std::uint32_t asciiDiffers = 2;
+std::atomic<std::uint32_t> asciiAnswers[32];
+
+bool keepsAscii(UINT codePage) {
+  for (auto &slot : asciiAnswers) {
+    const std::uint32_t word = slot.load(std::memory_order_relaxed);
+    if (word == 0) break;
+    if ((word >> 2) == codePage) return (word & 3) == asciiSame;
+  }
+  WCHAR units[128];
+  for (int k = 0; k < 128; ++k) units[k] = static_cast<WCHAR>(k);
+  char bytes[256];
+  const int n = win::WideCharToMultiByte(codePage, 0, units, 128, bytes, sizeof bytes, nullptr, nullptr);
+  bool same = n == 128;
+  for (int k = 0; same && k < 128; ++k) same = static_cast<unsigned char>(bytes[k]) == k;
+  const std::uint32_t word = (static_cast<std::uint32_t>(codePage) << 2) | (same ? asciiSame : asciiDiffers);
+  for (auto &slot : asciiAnswers) {
+    std::uint32_t expected = 0;
+    if (slot.compare_exchange_strong(expected, word, std::memory_order_relaxed)) break;
+    if ((expected >> 2) == codePage) break;  // another thread answered the same question
+  }
+  return same;
+}
+
+bool isAscii(std::u16string_view text) {
+  char16_t any = 0;
+  for (char16_t unit : text) any |= unit;
+  return any < 0x80;
 }
 
 // The calling thread's locale; 0 until the thread sets one or first asks.
@@ -91,12 +129,26 @@ int GetLocaleInfoA(LCID lcid, LCTYPE type, char *buffer, int size) {
   std::u16string_view text = found.record->get(found.slot);
   // The text is given in the locale's own ANSI code page, unless the caller asks for the
   // system's; a Unicode-only locale (ANSI page 0) falls to the system's as well.
-  UINT codePage = posix::ansiCodePageFor(posix::resolveLcid(lcid), (type & LOCALE_USE_CP_ACP) != 0);
+  const unsigned localePage = posix::localeTable()[static_cast<std::size_t>(found.index)].ansiCodePage;
+  UINT codePage = (type & LOCALE_USE_CP_ACP) != 0 ? CP_ACP : localePage;
   // The text is converted with its terminating NUL, so that the count includes it.
   WCHAR terminated[512];
   if (text.size() >= sizeof terminated / sizeof terminated[0]) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
+  }
+  if (isAscii(text) && keepsAscii(codePage)) {
+    // Most locale values (numbers, separators, English names) are ASCII: their bytes are their
+    // units in every such code page.
+    const int needed = static_cast<int>(text.size()) + 1;
+    if (size == 0) return needed;
+    if (size < needed) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) buffer[k] = static_cast<char>(text[k]);
+    buffer[text.size()] = '\0';
+    return needed;
   }
   std::memcpy(terminated, text.data(), text.size() * sizeof(WCHAR));
   terminated[text.size()] = u'\0';

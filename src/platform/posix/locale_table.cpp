@@ -6,6 +6,8 @@
 #include <unicode/ures.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,8 +262,20 @@ LCID resolveLcid(LCID lcid) {
   return lcid;
 }
 
+namespace {
+
+// The LCID that localeIndex found last and its index (LCID in the high half, index in the low
+// half). The table does not change once built, so a pair once stored stays true; the first value
+// matches no LCID's index. Callers ask for the same locale many times in a row.
+std::atomic<std::uint64_t> lastFound{~std::uint64_t{0}};
+
+}  // namespace
+
 int localeIndex(LCID lcid) {
   const Table &t = table();
+  const std::uint64_t last = lastFound.load(std::memory_order_relaxed);
+  if (static_cast<LCID>(last >> 32) == lcid && (last & 0xFFFFFFFFu) < static_cast<std::uint64_t>(t.count))
+    return static_cast<int>(last & 0xFFFFFFFFu);
   int low = 0;
   int high = t.count;
   while (low < high) {
@@ -271,7 +285,10 @@ int localeIndex(LCID lcid) {
     else
       high = mid;
   }
-  return low < t.count && t.entries[low].lcid == lcid ? low : -1;
+  if (low >= t.count || t.entries[low].lcid != lcid) return -1;
+  lastFound.store((static_cast<std::uint64_t>(lcid) << 32) | static_cast<std::uint64_t>(low),
+                  std::memory_order_relaxed);
+  return low;
 }
 
 UINT ansiCodePageFor(LCID lcid, bool systemPage) {
