@@ -9,3 +9,5 @@ export KDN_NLS="$PWD/build/release/data"
 ./build/release/talvex --help
 ./build/release/talvex locales | head -20
 ./build/release/talvex sorts
+printf 'Zebra\nÄpfel\napfel\nÖl\nOase\n' | ./build/release/talvex sort --locale de_DE
+./build/release/talvex date --locale de-DE --model 'Day, DD. Month YYYY' 2026-12-30
