@@ -29,9 +29,23 @@ unsigned ansiCodePage(LCID lcid) {
 
 namespace {
 
+// The most units that numberText writes: a sign and ten digits, or a zero-padded width of at
+// most five.
+constexpr int maxNumberText = 24;
+
 // The text of a decimal number as wsprintf writes "%d" (zeroWidth 0) or "%0<zeroWidth>d": the
 // width counts the sign, and zeros go between the sign and the digits.
 int numberText(wchar *out, long value, int zeroWidth) {
+  if (value >= 0 && value < 100 && zeroWidth <= 2) {
+    // The common case: a field of one or two digits.
+    if (value < 10 && zeroWidth < 2) {
+      out[0] = static_cast<wchar>(u'0' + value);
+      return 1;
+    }
+    out[0] = static_cast<wchar>(u'0' + value / 10);
+    out[1] = static_cast<wchar>(u'0' + value % 10);
+    return 2;
+  }
   wchar digits[24];
   int n = 0;
   unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
@@ -113,12 +127,17 @@ class Formatter {
   // Writes a number that needs at least `ruleWidth` units (plus the one kept for the NUL); a
   // longer text must fit whole.
   int putNumber(long value, int ruleWidth, int zeroWidth, std::uint16_t flags) {
-    wchar text[24];
-    const int len = numberText(text, value, zeroWidth);
-    const int need = len > ruleWidth ? len : ruleWidth;
-    if (room_ - need <= 0) return LXERR_NOROOM;
-    for (int k = 0; k < len; ++k) pos_[k] = text[k];
-    advance(len);
+    if (room_ > maxNumberText) {
+      // Any number fits: write it in place.
+      advance(numberText(pos_, value, zeroWidth));
+    } else {
+      wchar text[maxNumberText];
+      const int len = numberText(text, value, zeroWidth);
+      const int need = len > ruleWidth ? len : ruleWidth;
+      if (room_ - need <= 0) return LXERR_NOROOM;
+      for (int k = 0; k < len; ++k) pos_[k] = text[k];
+      advance(len);
+    }
     if (flags & DM_ORDINAL) {
       if (room_ - 2 <= 0) return LXERR_NOROOM;
       const unsigned long last = (value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value)) % 10;

@@ -236,16 +236,51 @@ CompiledModel compileDateModel(const wchar *model) {
   return block;
 }
 
+namespace {
+
+// The last short model that this thread compiled. All zero at first, which is the empty model
+// compiled: no text, and the end word alone.
+constexpr std::size_t shortModel = 64;
+struct LastModel {
+  bool inUse;
+  std::size_t length;
+  wchar text[shortModel];
+  std::uint16_t words[2 * shortModel + 1];
+};
+thread_local LastModel lastModel;
+
+}  // namespace
+
 ModelBuffer::ModelBuffer(const wchar *model) {
   if (!model) model = defaultModel;
-  const std::size_t length = modelLength(model);
-  if (2 * length + 1 <= sizeof local_ / sizeof local_[0]) {
-    Compiler(model, length, local_).run();
-    words_ = local_;
+  LastModel &last = lastModel;
+  // One pass finds both the length and whether the text is the last model's.
+  std::size_t length = 0;
+  while (length < last.length && model[length] == last.text[length]) ++length;
+  const bool same = length == last.length && model[length] == 0;
+  while (model[length] != 0) ++length;
+  if (length <= shortModel) {
+    if (last.inUse) {
+      Compiler(model, length, local_).run();
+      words_ = local_;
+      return;
+    }
+    if (!same) {
+      Compiler(model, length, last.words).run();
+      for (std::size_t k = 0; k < length; ++k) last.text[k] = model[k];
+      last.length = length;
+    }
+    last.inUse = true;
+    holdsLast_ = true;
+    words_ = last.words;
     return;
   }
   heap_ = compileDateModel(model);
   words_ = heap_.get();
+}
+
+ModelBuffer::~ModelBuffer() {
+  if (holdsLast_) lastModel.inUse = false;
 }
 
 }  // namespace talvex

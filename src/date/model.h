@@ -64,18 +64,25 @@ using CompiledModel = ScratchBlock<std::uint16_t>;
 // character of the text plus the end word; an empty result means no memory could be had.
 CompiledModel compileDateModel(const wchar *model);
 
-// A compiled model held in a caller's fixed buffer when it fits (the common, short model), else
-// in a block of the global heap as compileDateModel makes it.
+// A compiled model for the length of one call. A short model (the common case) needs no heap: the
+// calling thread keeps the last short model it compiled, text and words, and a call with the same
+// text takes those words as they are; while they are in use, another short model compiles into
+// the record's own fixed buffer. A longer model goes to a block of the global heap as
+// compileDateModel makes it.
 class ModelBuffer {
  public:
   // Compiles `model` (null: "mm/dd/yy"); get() is null when no memory could be had.
   explicit ModelBuffer(const wchar *model);
+  ~ModelBuffer();
+  ModelBuffer(const ModelBuffer &) = delete;
+  ModelBuffer &operator=(const ModelBuffer &) = delete;
   const std::uint16_t *get() const { return words_; }
 
  private:
   std::uint16_t local_[129];
   CompiledModel heap_;
   const std::uint16_t *words_ = nullptr;
+  bool holdsLast_ = false;  // words_ are the thread's last model
 };
 
 // The upper-case roman numerals of the months 1 to 13 ("I" ... "XIII"), with their lengths.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,10 @@ using sort::SortIndex;
 // second unit of every contraction of the sort.
 std::vector<wchar> followers(const SortTable &table) {
   std::vector<wchar> out = {static_cast<wchar>('a'), static_cast<wchar>(0)};
-  for (const ContractionEntry &e : table.contractions()) out.push_back(static_cast<wchar>(e.second));
+  for (const ContractionEntry &e : table.contractions()) {
+    const auto second = static_cast<wchar>(e.second);
+    if (std::find(out.begin(), out.end(), second) == out.end()) out.push_back(second);
+  }
   return out;
 }
 
