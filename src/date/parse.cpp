@@ -62,6 +62,11 @@ class Parser {
       : lcid_(lcid), st_(st), refYear_(reference.wYear), widths_(widths) {}
 
   int run(const std::uint16_t *model, const wchar *text, int len) {
+    // Reading stops at a NUL inside the given length: no element may look past it, so the text
+    // is cut there before any element reads it.
+    int end = 0;
+    while (end < len && text[end] != 0) ++end;
+    len = end;
     int result = 0;
     int yearDay = 0;
     std::size_t k = 0;

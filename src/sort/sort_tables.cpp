@@ -37,6 +37,9 @@ const ExpansionEntry *findExpansion(const SortTable &table, wchar c) { return fi
 const ContractionEntry *findContraction(std::span<const ContractionEntry> list, const wchar *p) {
   const auto first = static_cast<std::uint16_t>(p[0]);
   const auto second = static_cast<std::uint16_t>(p[1]);
+  // A NUL ends the text: it never completes a contraction, even where a sort file lists one,
+  // so that weighing never steps over the terminator.
+  if (second == 0) return nullptr;
   for (const ContractionEntry &entry : list) {
     const std::uint16_t entryFirst = load(entry.first);
     if (entryFirst > first) return nullptr;

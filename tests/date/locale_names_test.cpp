@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +50,76 @@ TEST(NameWidths, ThreadsNeverSeeAnotherLocalesWidths) {
   a.join();
   b.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(NameWidths, LocalesTakenInTurnKeepTheirOwnWidths) {
+  struct Case { LCID lcid; int dayName; int monthName; };
+  const Case cases[] = {{enUS, 9, 9}, {deDE, 10, 9}, {enUS, 9, 9}, {deDE, 10, 9}, {deDE, 10, 9}, {enUS, 9, 9}};
+  NameWidths japanese;
+  ASSERT_EQ(getNameWidths(jaJP, japanese), 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.lcid);
+    NameWidths w;
+    ASSERT_EQ(getNameWidths(c.lcid, w), 0);
+    EXPECT_EQ(w.dayNameWidth, c.dayName);
+    EXPECT_EQ(w.monthNameWidth, c.monthName);
+    EXPECT_EQ(w.designatorWidth, 2);  // AM, PM; am, pm
+  }
+  NameWidths again;
+  ASSERT_EQ(getNameWidths(jaJP, again), 0);
+  EXPECT_EQ(again.dayNameWidth, japanese.dayNameWidth);
+  EXPECT_EQ(again.dayAbbrevWidth, japanese.dayAbbrevWidth);
+  EXPECT_EQ(again.monthNameWidth, japanese.monthNameWidth);
+  EXPECT_EQ(again.monthAbbrevWidth, japanese.monthAbbrevWidth);
+  EXPECT_EQ(again.designatorWidth, japanese.designatorWidth);
+}
+
+// The date functions ask for the ANSI forms of names and settings (the width check for day
+// names, the first-week rule, the code page): each must be the wide text converted to the
+// locale's ANSI code page (or the system's with LOCALE_USE_CP_ACP), counted with its NUL.
+TEST(LocaleTexts, AnsiFormsAreTheWideTextsConverted) {
+  using namespace talvex::win;
+  std::vector<win::LCTYPE> types;
+  for (int k = 0; k < 7; ++k) {
+    types.push_back(LOCALE_SDAYNAME1 + static_cast<win::LCTYPE>(k));
+    types.push_back(LOCALE_SABBREVDAYNAME1 + static_cast<win::LCTYPE>(k));
+  }
+  for (int k = 0; k < 12; ++k) {
+    types.push_back(LOCALE_SMONTHNAME1 + static_cast<win::LCTYPE>(k));
+    types.push_back(LOCALE_SABBREVMONTHNAME1 + static_cast<win::LCTYPE>(k));
+  }
+  for (win::LCTYPE type : {LOCALE_SMONTHNAME13, LOCALE_S1159, LOCALE_S2359,
+                           LOCALE_IFIRSTWEEKOFYEAR, LOCALE_IDEFAULTANSICODEPAGE})
+    types.push_back(type);
+  for (LCID lcid : {enUS, deDE, frFR, jaJP}) {
+    char page[8] = {};
+    ASSERT_GT(win::GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE, page, 6), 0);
+    const unsigned localePage = static_cast<unsigned>(std::atoi(page));
+    for (win::LCTYPE type : types) {
+      for (bool systemPage : {false, true}) {
+        SCOPED_TRACE(testing::Message() << std::hex << lcid << " type " << type << (systemPage ? " CP_ACP" : ""));
+        const win::LCTYPE asked = systemPage ? (type | LOCALE_USE_CP_ACP) : type;
+        wchar text[128];
+        const int units = win::GetLocaleInfoW(lcid, type, text, 128);
+        ASSERT_GT(units, 0);
+        char want[512];
+        const int bytes = win::WideCharToMultiByte(systemPage ? 0u : localePage, 0, text, units, want,
+                                                   sizeof want, nullptr, nullptr);
+        ASSERT_GT(bytes, 0);
+        EXPECT_EQ(win::GetLocaleInfoA(lcid, asked, nullptr, 0), bytes);
+        char got[512];
+        std::memset(got, 0x55, sizeof got);
+        ASSERT_EQ(win::GetLocaleInfoA(lcid, asked, got, bytes), bytes);
+        EXPECT_EQ(std::string(got, static_cast<std::size_t>(bytes)), std::string(want, static_cast<std::size_t>(bytes)));
+        EXPECT_EQ(got[bytes], 0x55);  // nothing past the size given
+        if (bytes > 1) {
+          win::SetLastError(0);
+          EXPECT_EQ(win::GetLocaleInfoA(lcid, asked, got, bytes - 1), 0);
+          EXPECT_EQ(win::GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+        }
+      }
+    }
+  }
 }
 
 TEST(YearPosition, RangeChecks) {

@@ -127,6 +127,61 @@ TEST(CompileDateModel, BlockHoldsTwoWordsPerCharacter) {
   EXPECT_EQ(m[12], End);
 }
 
+Words elements(const std::uint16_t *m) {
+  Words out;
+  for (std::size_t k = 0; m[k] != End;) {
+    std::size_t words = m[k] == QuotedLiteral ? 2 + m[k + 1] : 2;
+    for (std::size_t w = 0; w < words; ++w) out.push_back(m[k + w]);
+    k += words;
+  }
+  return out;
+}
+
+// The formatter and the parser compile through ModelBuffer, which takes the words of the thread's
+// previous model again when the text is the same: a text that begins, extends or differs from the
+// previous one by a character must still compile afresh.
+TEST(ModelBuffer, EachModelAfterAnotherCompilesAsItsText) {
+  const std::string sixtyFour(64, '-');
+  const std::string sixtyFive(65, '-');
+  const char *sequence[] = {
+      "YYYY-MM-DD", "YYYY-MM-DD", "YYYY-MM", "YYYY-MM-DD HH24", "YYYY-MM-DD", "", "YYYY-MM-DD",
+      "YYYY-MM-DE", "Day", "DAY", "day", "\"ab\"", "\"abc\"", sixtyFour.c_str(), sixtyFour.c_str(),
+      sixtyFive.c_str(), sixtyFour.c_str(), "DD", nullptr, "mm/dd/yy", nullptr, "DD"};
+  for (const char *text : sequence) {
+    SCOPED_TRACE(text ? text : "(null)");
+    const std::basic_string<wchar> model = text ? test::wide(text) : std::basic_string<wchar>();
+    const wchar *given = text ? model.c_str() : nullptr;
+    ModelBuffer buffer(given);
+    ASSERT_NE(buffer.get(), nullptr);
+    EXPECT_EQ(elements(buffer.get()), compile(given));
+  }
+  ModelBuffer last(test::wide("DY").c_str());
+  EXPECT_EQ(elements(last.get()), (Words{DayAbbrev, static_cast<std::uint16_t>(F | DM_UPPER)}));
+}
+
+TEST(ModelBuffer, BuffersAliveAtOnceKeepTheirOwnWords) {
+  const std::basic_string<wchar> dd = test::wide("DD"), mm = test::wide("MM"), yy = test::wide("YY");
+  {
+    ModelBuffer outer(dd.c_str());
+    {
+      ModelBuffer inner(mm.c_str());
+      ModelBuffer third(dd.c_str());
+      EXPECT_EQ(elements(inner.get()), (Words{Month, F}));
+      EXPECT_EQ(elements(third.get()), (Words{Day, F}));
+    }
+    EXPECT_EQ(elements(outer.get()), (Words{Day, F}));
+    ModelBuffer after(yy.c_str());
+    EXPECT_EQ(elements(after.get()), (Words{Year2, F}));
+    EXPECT_EQ(elements(outer.get()), (Words{Day, F}));
+  }
+  // Once the outer buffer is gone, the next model compiles as its own text again.
+  ModelBuffer next(yy.c_str());
+  EXPECT_EQ(elements(next.get()), (Words{Year2, F}));
+  ModelBuffer other(mm.c_str());
+  EXPECT_EQ(elements(next.get()), (Words{Year2, F}));
+  EXPECT_EQ(elements(other.get()), (Words{Month, F}));
+}
+
 TEST(CompileDateModel, NoMemoryGivesEmptyModel) {
   faults::failAllocationsAfter(0);
   CompiledModel m = compileDateModel(nullptr);
