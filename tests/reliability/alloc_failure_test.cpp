@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,10 +30,10 @@ constexpr LCID deDE = 0x0407;
 // A call's answer boiled down to one number: the result, and for text results the text written,
 // so that a call which reports success with the wrong text differs from the clean answer.
 long digest(long result, const void *bytes, std::size_t size) {
-  unsigned long h = 14695981039346656037ul;
+  std::uint64_t h = 14695981039346656037ull;
   const auto *p = static_cast<const unsigned char *>(bytes);
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ul;
-  return result < 0 ? result : static_cast<long>((h % 1000003ul) * 1000 + static_cast<unsigned long>(result % 1000));
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return result < 0 ? result : static_cast<long>((h % 1000003u) * 1000 + static_cast<std::uint64_t>(result % 1000));
 }
 
 template <typename C>
