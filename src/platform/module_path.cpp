@@ -26,4 +26,15 @@ std::size_t dataDirectoryFromModule(const char *modulePath, char separator, char
   return total;
 }
 
+std::size_t directoryOf(const char *modulePath, char separator, char *buffer, std::size_t size) {
+  if (modulePath == nullptr || buffer == nullptr) return 0;
+  const char *slash = std::strrchr(modulePath, separator);
+  if (slash == nullptr) return 0;
+  std::size_t length = static_cast<std::size_t>(slash - modulePath);
+  if (length + 1 > size) return 0;
+  std::memcpy(buffer, modulePath, length);
+  buffer[length] = '\0';
+  return length;
+}
+
 }  // namespace talvex::platform

@@ -16,6 +16,10 @@ std::size_t installedDataDirectory(char *buffer, std::size_t size);
 // does not fit.
 std::size_t moduleDirectory(char *buffer, std::size_t size);
 
+// Writes the directory part of `modulePath` (everything before its last separator) into `buffer`
+// with a terminating NUL and returns its length; 0 when there is none or it does not fit.
+std::size_t directoryOf(const char *modulePath, char separator, char *buffer, std::size_t size);
+
 // Joins the data directory onto the directory of `modulePath`'s parent; the shared part of both
 // platforms' installedDataDirectory. `separator` is the platform's path separator.
 std::size_t dataDirectoryFromModule(const char *modulePath, char separator, char *buffer, std::size_t size);

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 
 namespace talvex::platform {
 
@@ -32,14 +31,8 @@ std::size_t installedDataDirectory(char *buffer, std::size_t size) {
 
 std::size_t moduleDirectory(char *buffer, std::size_t size) {
   char path[MAX_PATH + 1];
-  if (!modulePath(path) || buffer == nullptr) return 0;
-  char *slash = std::strrchr(path, '\\');
-  if (slash == nullptr) return 0;
-  std::size_t length = static_cast<std::size_t>(slash - path);
-  if (length + 1 > size) return 0;
-  std::memcpy(buffer, path, length);
-  buffer[length] = '\0';
-  return length;
+  if (!modulePath(path)) return 0;
+  return directoryOf(path, '\\', buffer, size);
 }
 
 }  // namespace talvex::platform

@@ -112,3 +112,14 @@ TEST(ModulePath, DataDirectoryLiesBesideTheLibraryDirectory) {
   char tiny[10];
   EXPECT_EQ(platform::dataDirectoryFromModule("/opt/talvex/lib/x.so", '/', tiny, sizeof tiny), 0u);
 }
+
+TEST(ModulePath, DirectoryOfAModuleIsEverythingBeforeItsLastSeparator) {
+  char out[32];
+  EXPECT_EQ(platform::directoryOf("/build/release/talvex", '/', out, sizeof out), 14u);
+  EXPECT_STREQ(out, "/build/release");
+  EXPECT_EQ(platform::directoryOf("C:\\bin\\talvex.exe", '\\', out, sizeof out), 6u);
+  EXPECT_STREQ(out, "C:\\bin");
+  EXPECT_EQ(platform::directoryOf("talvex", '/', out, sizeof out), 0u);
+  char small[5];
+  EXPECT_EQ(platform::directoryOf("/build/release/talvex", '/', small, sizeof small), 0u);
+}

@@ -1,7 +1,6 @@
 // module_path.cpp: the library's own path from the dynamic loader.
 #include "platform/module_path.h"
 
-#include <cstring>
 #include <dlfcn.h>
 
 namespace talvex::platform {
@@ -21,15 +20,7 @@ std::size_t installedDataDirectory(char *buffer, std::size_t size) {
 }
 
 std::size_t moduleDirectory(char *buffer, std::size_t size) {
-  const char *path = modulePath();
-  if (path == nullptr || buffer == nullptr) return 0;
-  const char *slash = std::strrchr(path, '/');
-  if (slash == nullptr) return 0;
-  std::size_t length = static_cast<std::size_t>(slash - path);
-  if (length + 1 > size) return 0;
-  std::memcpy(buffer, path, length);
-  buffer[length] = '\0';
-  return length;
+  return directoryOf(modulePath(), '/', buffer, size);
 }
 
 }  // namespace talvex::platform
