@@ -72,6 +72,9 @@ SYSTEMTIME validTime(Input &in) {
   t.wYear = static_cast<std::uint16_t>(y);
   t.wMonth = static_cast<std::uint16_t>(m);
   t.wDay = static_cast<std::uint16_t>(1 + in.u8() % last);
+  // The ten days that the change to the Gregorian calendar left out (5 to 14 October 1582) have
+  // no day number of their own, so they cannot come back through "J".
+  if (y == 1582 && m == 10 && t.wDay >= 5 && t.wDay <= 14) t.wDay = 15;
   t.wHour = static_cast<std::uint16_t>(in.u8() % 24);
   t.wMinute = static_cast<std::uint16_t>(in.u8() % 60);
   t.wSecond = static_cast<std::uint16_t>(in.u8() % 60);

@@ -8,6 +8,7 @@
 #include "sort/sort_tables.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace talvex {
@@ -149,6 +150,11 @@ bool validateSortImage(std::span<const std::uint8_t> image) {
     if (offset == 0) return true;
     std::uint64_t entries = count > 0 ? static_cast<std::uint64_t>(count) : 0;
     if (!lingdata::fits(offset, entries, sizeof(PageEntry), size)) return false;
+    // The loader writes the cache index into the header after these checks; a page table that
+    // covers those bytes would change its own weight offsets after they were checked.
+    constexpr std::uint64_t cacheIndexAt = offsetof(SortTable, cacheIndex);
+    if (offset < cacheIndexAt + sizeof(SortTable::cacheIndex) && offset + entries * sizeof(PageEntry) > cacheIndexAt)
+      return false;
     const auto *pages = reinterpret_cast<const PageEntry *>(image.data() + offset);
     for (std::uint64_t i = 0; i < entries; ++i) {
       std::uint64_t width = secondary ? 1 : (pages[i].weightWidth == 0 ? 1 : pages[i].weightWidth);

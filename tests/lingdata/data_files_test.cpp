@@ -349,6 +349,10 @@ TEST(SortFile, FileThatPointsOutsideItselfIsRefused) {
       {"auxiliary table at the last byte", [&](auto &im, auto &) { put32(im, 0, size(im) - 1); }, true},
       {"auxiliary table past the end", [&](auto &im, auto &) { put32(im, 4, size(im)); }, false},
       {"absent table with a count", [](auto &im, auto &) { put32(im, 44, 0); put8(im, 52, 255); }, true},
+      // The loader writes the cache index (bytes 10 and 11) after its checks: a page table over
+      // those bytes would change its own weight offsets afterwards.
+      {"secondary table over the cache index", [](auto &im, auto &) { put32(im, 28, 3); }, false},
+      {"primary table over the cache index", [](auto &im, auto &) { put32(im, 24, 10); }, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
