@@ -39,7 +39,7 @@ using namespace talvex::datac;
 
 namespace {
 
-struct Spec {
+struct SortRecipe {
   const char *name;
   std::uint16_t id;
   const char *locale;               // ICU locale of the collator and of the case rules
@@ -52,7 +52,7 @@ const std::vector<std::uint8_t> coveredPages = {0x00, 0x01, 0x02, 0x03, 0x04, 0x
 
 // Script sorts come first: a language sort that comes out the same as one before it is dropped,
 // and its languages go to that one.
-const std::vector<Spec> specs = {
+const std::vector<SortRecipe> recipes = {
     {"GENERIC", 0x0001, "root", latinMain, ""},
     {"CYRILLIC", 0x0002, "root", {0x04, 0x00}, ""},
     {"GREEK", 0x0003, "el", {0x03, 0x00}, "el"},
@@ -175,10 +175,10 @@ struct Weighed {
 
 class SortMaker {
  public:
-  explicit SortMaker(const Spec &spec) : spec_(spec) {
+  explicit SortMaker(const SortRecipe &recipe) : recipe_(recipe) {
     UErrorCode status = U_ZERO_ERROR;
-    coll_ = ucol_open(spec.locale, &status);
-    check(status, spec.locale);
+    coll_ = ucol_open(recipe.locale, &status);
+    check(status, recipe.locale);
   }
   ~SortMaker() { ucol_close(coll_); }
 
@@ -190,7 +190,7 @@ class SortMaker {
   std::uint8_t mainByteOf(std::uint32_t primary) const { return mainByte_.at(primary); }
   void makeMaps(SortData &sort);
 
-  const Spec &spec_;
+  const SortRecipe &recipe_;
   UCollator *coll_ = nullptr;
   std::map<std::uint16_t, Weighed> weighed_;
   std::vector<Contraction> pendingContractions_;
@@ -203,18 +203,18 @@ class SortMaker {
   std::map<std::vector<std::uint16_t>, std::uint8_t> secondaryRank_;
 };
 
-std::vector<std::uint8_t> prefixedPages(const Spec &spec) {
+std::vector<std::uint8_t> prefixedPages(const SortRecipe &recipe) {
   std::vector<std::uint8_t> out;
   for (auto p : coveredPages)
-    if (!onPages(static_cast<std::uint16_t>(p << 8), spec.main)) out.push_back(p);
+    if (!onPages(static_cast<std::uint16_t>(p << 8), recipe.main)) out.push_back(p);
   return out;
 }
 
 void SortMaker::allocatePrimaries() {
   // Which primaries must keep a byte of their own: those of the language's letters, of ASCII,
   // of the contractions and of the parts of expansions; then the rest as room allows.
-  std::set<std::uint16_t> standard = exemplars(spec_.locale, ULOCDATA_ES_STANDARD);
-  std::set<std::uint16_t> auxiliary = exemplars(spec_.locale, ULOCDATA_ES_AUXILIARY);
+  std::set<std::uint16_t> standard = exemplars(recipe_.locale, ULOCDATA_ES_STANDARD);
+  std::set<std::uint16_t> auxiliary = exemplars(recipe_.locale, ULOCDATA_ES_AUXILIARY);
   std::vector<std::uint32_t> order;  // primaries by priority
   std::set<std::uint32_t> seen;
   auto want = [&](std::uint32_t p) {
@@ -223,7 +223,7 @@ void SortMaker::allocatePrimaries() {
   for (auto &[pair, unit] : contractionUnits_) want(unit.primary);
   for (int pass = 0; pass < 4; ++pass)
     for (auto &[u, w] : weighed_) {
-      if (!onPages(u, spec_.main)) continue;
+      if (!onPages(u, recipe_.main)) continue;
       bool take = pass == 0 ? (u >= 0x20 && u < 0x7F) || standard.count(u) || w.units.size() == 2
                 : pass == 1 ? auxiliary.count(u) || (u >= 0xA0 && u <= 0x17F)
                 : pass == 2 ? u_isalpha(u) != 0
@@ -232,7 +232,7 @@ void SortMaker::allocatePrimaries() {
       for (const Unit &unit : w.units) want(unit.primary);
     }
 
-  std::vector<std::uint8_t> prefixed = prefixedPages(spec_);
+  std::vector<std::uint8_t> prefixed = prefixedPages(recipe_);
   // Byte 01 is for characters without a primary weight; the prefixes take one byte each.
   std::size_t room = 255 - 1 - prefixed.size();
   std::set<std::uint32_t> kept(order.begin(), order.begin() + std::min(room, order.size()));
@@ -290,14 +290,14 @@ std::uint8_t SortMaker::secondaryOf(const Unit &u) const {
 }
 
 SortData SortMaker::make() {
-  std::vector<std::uint8_t> prefixed = prefixedPages(spec_);
+  std::vector<std::uint8_t> prefixed = prefixedPages(recipe_);
   for (auto page : coveredPages)
     for (unsigned low = 0; low < 256; ++low) {
       auto u = static_cast<std::uint16_t>(page << 8 | low);
       UChar c = u;
       weighed_[u].units = collationUnits(coll_, &c, 1);
     }
-  for (auto page : spec_.main)
+  for (auto page : recipe_.main)
     if (std::find(coveredPages.begin(), coveredPages.end(), page) == coveredPages.end())
       for (unsigned low = 0; low < 256; ++low) {
         auto u = static_cast<std::uint16_t>(page << 8 | low);
@@ -314,7 +314,7 @@ SortData SortMaker::make() {
     UChar str[8];
     UErrorCode st = U_ZERO_ERROR;
     if (uset_getItem(tailored, i, &start, &end, str, 8, &st) != 2) continue;
-    if (!onPages(str[0], spec_.main) || !onPages(str[1], coveredPages)) continue;
+    if (!onPages(str[0], recipe_.main) || !onPages(str[1], coveredPages)) continue;
     std::vector<Unit> units = collationUnits(coll_, str, 2);
     if (units.size() != 1 || units[0].primary == 0) continue;
     if (weighed_[str[0]].units.size() == 2) continue;  // the first unit expands; expansions win
@@ -323,7 +323,7 @@ SortData SortMaker::make() {
   uset_close(tailored);
 
   for (auto &[u, w] : weighed_)
-    if (onPages(u, spec_.main))
+    if (onPages(u, recipe_.main))
       for (const Unit &unit : w.units) mainPrimaries_.insert(unit.primary);
   for (auto &[pair, unit] : contractionUnits_) mainPrimaries_.insert(unit.primary);
   mainPrimaries_.erase(0);
@@ -338,15 +338,15 @@ SortData SortMaker::make() {
   for (const auto &s : seqs) secondaryRank_[s] = static_cast<std::uint8_t>(std::min(rank++, 255u));
 
   SortData sort;
-  sort.id = spec_.id;
-  sort.name = spec_.name;
+  sort.id = recipe_.id;
+  sort.name = recipe_.name;
   sort.info = {1, 1, 1, 0};
   std::vector<std::uint8_t> allPages = coveredPages;
-  for (auto p : spec_.main)
+  for (auto p : recipe_.main)
     if (std::find(allPages.begin(), allPages.end(), p) == allPages.end()) allPages.push_back(p);
   std::sort(allPages.begin(), allPages.end());
   for (auto page : allPages) {
-    bool isMain = onPages(static_cast<std::uint16_t>(page << 8), spec_.main);
+    bool isMain = onPages(static_cast<std::uint16_t>(page << 8), recipe_.main);
     Page prim, sec;
     prim.page = sec.page = page;
     prim.weights.assign(256, 1);
@@ -405,12 +405,12 @@ bool hasMark(const std::u16string &s) {
 }
 
 void SortMaker::makeMaps(SortData &sort) {
-  std::string base = spec_.locale;
+  std::string base = recipe_.locale;
   if (auto at = base.find("-u-"); at != std::string::npos) base.resize(at);
   if (base == "root") base = "";
   // Case maps: where the language's full case mapping differs from the simple one-to-one mapping
   // of the platform, with an output of at most two units and no combining marks.
-  for (auto page : spec_.main)
+  for (auto page : recipe_.main)
     for (unsigned low = 0; low < 256; ++low) {
       UChar c = static_cast<UChar>(page << 8 | low);
       for (int upper = 0; upper < 2; ++upper) {
@@ -431,7 +431,7 @@ void SortMaker::makeMaps(SortData &sort) {
   UErrorCode st = U_ZERO_ERROR;
   const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(st);
   check(st, "NFD");
-  std::vector<std::uint8_t> order = spec_.main;
+  std::vector<std::uint8_t> order = recipe_.main;
   for (auto p : coveredPages)
     if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
   for (auto page : order)
@@ -748,18 +748,18 @@ int main(int argc, char **argv) {
   try {
     std::vector<SortData> sorts;
     std::map<std::string, std::string> sortOfLanguage;  // ICU language -> sort name
-    for (const Spec &spec : specs) {
-      SortData sort = SortMaker(spec).make();
+    for (const SortRecipe &recipe : recipes) {
+      SortData sort = SortMaker(recipe).make();
       checkSort(sort);
-      std::string target = spec.name;
+      std::string target = recipe.name;
       for (const SortData &earlier : sorts)
         if (sameTables(earlier, sort)) {
           target = earlier.name;
           break;
         }
-      if (target == spec.name) sorts.push_back(std::move(sort));
-      std::fprintf(stderr, "%-12s %s\n", spec.name, target == spec.name ? "" : ("same as " + target).c_str());
-      std::string langs = spec.languages;
+      if (target == recipe.name) sorts.push_back(std::move(sort));
+      std::fprintf(stderr, "%-12s %s\n", recipe.name, target == recipe.name ? "" : ("same as " + target).c_str());
+      std::string langs = recipe.languages;
       for (std::size_t at = 0; at < langs.size();) {
         std::size_t end = langs.find(' ', at);
         if (end == std::string::npos) end = langs.size();
