@@ -1,5 +1,5 @@
 // lxstrftimeW and lxstrftimeA: directives, room, failures, and the two forms agreeing.
-#include "date/calendar.h"
+#include "date/date_support.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +16,9 @@ using test::narrow;
 using test::wide;
 using WString = std::basic_string<wchar>;
 
-constexpr LCID enUS = 0x0409;
-constexpr LCID deDE = 0x0407;
-
-SYSTEMTIME dateTime(int y, int m, int d, int hh = 0, int mi = 0, int ss = 0) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<std::uint16_t>(y);
-  st.wMonth = static_cast<std::uint16_t>(m);
-  st.wDay = static_cast<std::uint16_t>(d);
-  st.wHour = static_cast<std::uint16_t>(hh);
-  st.wMinute = static_cast<std::uint16_t>(mi);
-  st.wSecond = static_cast<std::uint16_t>(ss);
-  const int n = dayOfYear(st.wYear, st.wMonth, st.wDay);
-  st.wDayOfWeek = static_cast<std::uint16_t>(weekday(dateToDayNumber(
-      static_cast<std::int16_t>(y), static_cast<std::int16_t>(m), static_cast<std::int16_t>(d), static_cast<std::int16_t>(n))));
-  return st;
-}
+using test::dateTime;
+using test::deDE;
+using test::enUS;
 
 // Formats with both forms into buffers of exactly `size` units followed by guards; checks the
 // guards and that both forms agree; gives the wide result and its text.
