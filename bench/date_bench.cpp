@@ -4,7 +4,10 @@
 // equivalent formats. The TALVEX formatter makes and destroys a locale handle when it writes
 // names; the "HandleHeld" runs keep one handle of the locale's sort open for the whole run, so
 // that the formatter's handle comes from the sort cache (they need linguistic data: KDN_NLS).
-// Outputs are compared before timing.
+// Outputs are compared before timing. Two sub-benchmarks time the pieces of the formatter's work
+// that come from the sorting subsystem, with no ICU counterpart: making and destroying the locale
+// handle (lxldefault + lxldestroy, with a handle of the sort held open), and the initial capitals
+// of a day and a month name (lxMapStringW with LXMAP_INITCAP).
 #include <benchmark/benchmark.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
@@ -86,6 +89,50 @@ void BM_Talvex_FormatNumeric_HandleHeld(benchmark::State &state) {
 }
 void BM_Talvex_FormatNames(benchmark::State &state) { talvexFormat(state, namesModel, namesTextFilled, false); }
 void BM_Talvex_FormatNames_HandleHeld(benchmark::State &state) { talvexFormat(state, namesModel, namesTextFilled, true); }
+
+// lxldefault + lxldestroy while another handle of the sort stays open: the sort comes from the
+// cache, so this is the handle's own cost.
+void BM_Talvex_DefaultDestroy_HandleHeld(benchmark::State &state) {
+  HeldHandle held(true);
+  if (!held.handle) {
+    state.SkipWithError("no locale handle for 0x0409: point KDN_NLS at the linguistic data");
+    return;
+  }
+  for (auto _ : state) {
+    LXHANDLE h = lxldefault(enUS);
+    benchmark::DoNotOptimize(h);
+    if (!h || lxldestroy(h) != 1) {
+      state.SkipWithError("lxldefault or lxldestroy failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The initial capitals of "Tuesday" and "September", the names the formatter maps for the
+// "Day, DD Month YYYY" benchmark (as the locale gives them).
+void BM_Talvex_MapInitCap(benchmark::State &state) {
+  HeldHandle held(true);
+  if (!held.handle) {
+    state.SkipWithError("no locale handle for 0x0409: point KDN_NLS at the linguistic data");
+    return;
+  }
+  const char16_t day[] = u"Tuesday";
+  const char16_t month[] = u"September";
+  LXWCHAR out[16];
+  const int flags = LXMAP_INITCAP | LXMAP_LENGTHGIVEN;
+  if (lxMapStringW(held.handle, flags, out, 16, day, 7) != 7 || utf8(out, 7) != "Tuesday" ||
+      lxMapStringW(held.handle, flags, out, 16, month, 9) != 9 || utf8(out, 9) != "September") {
+    state.SkipWithError("lxMapStringW did not give Tuesday and September");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lxMapStringW(held.handle, flags, out, 16, day, 7));
+    benchmark::DoNotOptimize(lxMapStringW(held.handle, flags, out, 16, month, 9));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
 
 void talvexParse(benchmark::State &state, bool holdHandle) {
   HeldHandle held(holdHandle);
@@ -240,6 +287,8 @@ BENCHMARK(BM_Talvex_FormatNames);
 BENCHMARK(BM_Talvex_FormatNames_HandleHeld);
 BENCHMARK(BM_Icu_FormatNames);
 BENCHMARK(BM_Glibc_FormatNames);
+BENCHMARK(BM_Talvex_DefaultDestroy_HandleHeld);
+BENCHMARK(BM_Talvex_MapInitCap);
 BENCHMARK(BM_Talvex_ParseNumeric);
 BENCHMARK(BM_Talvex_ParseNumeric_HandleHeld);
 BENCHMARK(BM_Icu_ParseNumeric);

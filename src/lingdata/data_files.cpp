@@ -18,6 +18,7 @@ using namespace win;
 namespace lingdata {
 
 std::mutex stateLock;
+std::atomic<std::uint32_t> lastLanguageSort{0};
 
 namespace {
 
@@ -27,6 +28,10 @@ std::atomic<const BootTable *> bootTable{nullptr};
 // being opened; dirLength counts the directory with its separator.
 char pathBuffer[pathBufferSize];
 std::uint16_t dirLength = 0;
+// The sort index that each language map entry of the loaded boot table leads to, found on its
+// first use and kept: 0 = not looked up yet, sortNotFound = no sort has the entry's id, else the
+// index + 1. It lives in the boot table's block, behind the file's image; guarded by stateLock.
+std::uint16_t *languageSorts = nullptr;
 
 constexpr char bootFileName[] = "LX1BOOT.D";
 static_assert(sizeof bootFileName == longestFileName);
@@ -36,17 +41,29 @@ HANDLE openForReading(const char *path) {
                           FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Where a boot block keeps languageSorts behind a file image of `size` bytes, and the size of the
+// whole block: one entry for each language map entry that the file can hold (4 bytes each).
+constexpr std::size_t languageSortsAt(std::size_t size) { return (size + 1) & ~std::size_t{1}; }
+constexpr std::size_t bootBlockBytes(std::size_t size) {
+  return languageSortsAt(size) + sizeof(std::uint16_t) * (size / sizeof(LcidMapEntry));
+}
+
 // Reads the whole of an open file into a new block, `lead` bytes from its start, and closes the
-// file. Gives an empty block when the size is unknown, the heap is exhausted or the read fails;
-// `bytesRead` is what the read delivered.
-ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead, std::size_t lead = 0) {
+// file. The block has `lead` + the file's size bytes, or, with `blockBytes`, lead + what it gives
+// for the file's size (the bytes behind the image stay zero). Gives an empty block when the size
+// is unknown, the heap is exhausted or the read fails; `bytesRead` is what the read delivered,
+// `fileSize` (when given) the size the file reported.
+ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead, std::size_t lead = 0,
+                                         std::size_t (*blockBytes)(std::size_t) = nullptr,
+                                         DWORD *fileSize = nullptr) {
   bytesRead = 0;
   DWORD size = win::GetFileSize(file, nullptr);
+  if (fileSize) *fileSize = size;
   if (size == INVALID_FILE_SIZE) {
     win::CloseHandle(file);
     return {};
   }
-  ScratchBlock<std::uint8_t> block(lead + size);
+  ScratchBlock<std::uint8_t> block(lead + (blockBytes ? blockBytes(size) : size));
   if (!block) {
     win::CloseHandle(file);
     return {};
@@ -95,8 +112,12 @@ const BootTable *bootTableLocked() {
     if (file == INVALID_HANDLE_VALUE) return nullptr;
   }
   DWORD bytesRead = 0;
-  ScratchBlock<std::uint8_t> block = readWholeFile(file, bytesRead);
+  DWORD fileSize = 0;
+  ScratchBlock<std::uint8_t> block = readWholeFile(file, bytesRead, 0, bootBlockBytes, &fileSize);
   if (!block || !validateBootImage({block.get(), bytesRead})) return nullptr;
+  // The image is at most the file's size, and validateBootImage checked that the language map
+  // lies inside it: the room behind the image holds an entry for each of its entries.
+  languageSorts = reinterpret_cast<std::uint16_t *>(block.get() + languageSortsAt(fileSize));
   const auto *loaded = reinterpret_cast<const BootTable *>(block.release());
   bootTable.store(loaded, std::memory_order_release);
   return loaded;
@@ -106,6 +127,8 @@ void resetForTests() {
   std::lock_guard guard(stateLock);
   resetSortCacheLocked();
   releaseScratch(const_cast<BootTable *>(bootTable.exchange(nullptr)));
+  languageSorts = nullptr;
+  lastLanguageSort.store(0, std::memory_order_relaxed);
   std::memset(pathBuffer, 0, sizeof pathBuffer);
   dirLength = 0;
 }
@@ -248,37 +271,59 @@ std::uint16_t findSortByName(const BootTable &boot, const char *name) {
   return sortNotFound;
 }
 
-std::uint16_t findSortByLcid(const BootTable &boot, LCID lcid) {
+namespace lingdata {
+
+int findLanguageEntry(const BootTable &boot, LCID lcid) {
   std::span<const LcidMapEntry> map = boot.lcidMap();
-  if (map.empty()) return sortNotFound;
+  if (map.empty()) return -1;
   const std::uint16_t key = static_cast<std::uint16_t>(lcid & 0xFFFF);
+  auto keyAt = [&](std::size_t i) { return sort::load(map[i].langKey); };
 
-  const LcidMapEntry *found = nullptr;
   std::uint16_t hi = static_cast<std::uint16_t>(map.size() - 1);
-  if (map[0].langKey == key) {
-    found = &map[0];
-  } else if (map[hi].langKey == key) {
-    found = &map[hi];
-  } else if (hi > 1) {
-    std::uint16_t lo = 0;
-    do {
-      std::uint16_t mid = static_cast<std::uint16_t>((lo + hi) / 2);
-      std::uint16_t k = map[mid].langKey;
-      if (k == key) {
-        found = &map[mid];
-        break;
-      }
-      if (k < key) lo = mid;
-      else hi = mid;
-    } while (lo + 1 < hi);
-  }
-  if (found == nullptr) return sortNotFound;
+  if (keyAt(0) == key) return 0;
+  if (keyAt(hi) == key) return hi;
+  if (hi <= 1) return -1;
+  std::uint16_t lo = 0;
+  do {
+    std::uint16_t mid = static_cast<std::uint16_t>((lo + hi) / 2);
+    std::uint16_t k = keyAt(mid);
+    if (k == key) return mid;
+    if (k < key) lo = mid;
+    else hi = mid;
+  } while (lo + 1 < hi);
+  return -1;
+}
 
-  std::uint16_t sortId = found->sortId;
+namespace {
+
+// The position of the first sort list entry with `sortId`, or sortNotFound.
+std::uint16_t firstSortWithId(const BootTable &boot, std::uint16_t sortId) {
   std::span<const SortListEntry> list = boot.sortList();
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].sortId == sortId) return static_cast<std::uint16_t>(i);
+    if (sort::load(list[i].sortId) == sortId) return static_cast<std::uint16_t>(i);
   return sortNotFound;
+}
+
+}  // namespace
+
+std::uint16_t languageSortLocked(const BootTable &boot, int entry) {
+  const std::uint16_t sortId = sort::load(boot.lcidMap()[static_cast<std::size_t>(entry)].sortId);
+  if (&boot != bootTable.load(std::memory_order_relaxed) || languageSorts == nullptr)
+    return firstSortWithId(boot, sortId);
+  std::uint16_t &known = languageSorts[entry];
+  if (known == 0) {
+    const std::uint16_t index = firstSortWithId(boot, sortId);
+    known = index == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(index + 1);
+  }
+  return known == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(known - 1);
+}
+
+}  // namespace lingdata
+
+std::uint16_t findSortByLcid(const BootTable &boot, LCID lcid) {
+  const int entry = lingdata::findLanguageEntry(boot, lcid);
+  if (entry < 0) return sortNotFound;
+  return lingdata::firstSortWithId(boot, sort::load(boot.lcidMap()[static_cast<std::size_t>(entry)].sortId));
 }
 
 }  // namespace talvex

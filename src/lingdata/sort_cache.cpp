@@ -20,18 +20,14 @@ std::size_t sortCacheSlots = 0;
 
 constexpr std::uint16_t maxReferences = 0xFFFF;
 
-template <typename Find>
-const SortTable *acquireSort(Find find) {
-  std::lock_guard guard(lingdata::stateLock);
-  const BootTable *boot = lingdata::bootTableLocked();
-  if (boot == nullptr) return nullptr;
-  auto index = static_cast<std::int16_t>(find(*boot));
-  if (index < 0) return nullptr;
-
+// One more reference on the sort at `index` of the boot table's sort list, loading it when it is
+// not loaded; null when the cache cannot be had, the file does not load or the count is full.
+// The caller holds lingdata::stateLock.
+const SortTable *acquireIndexLocked(const BootTable &boot, std::uint16_t index) {
   if (sortCache == nullptr) {
-    sortCache = static_cast<CacheSlot *>(allocateScratch(boot->sortCount * sizeof(CacheSlot)));
+    sortCache = static_cast<CacheSlot *>(allocateScratch(boot.sortCount * sizeof(CacheSlot)));
     if (sortCache == nullptr) return nullptr;
-    sortCacheSlots = boot->sortCount;
+    sortCacheSlots = boot.sortCount;
   }
   CacheSlot &slot = sortCache[index];
   if (slot.table != nullptr) {
@@ -40,9 +36,9 @@ const SortTable *acquireSort(Find find) {
     ++slot.refCount;
     return slot.table;
   }
-  SortTable *table = loadSortTable(boot->sortList()[index].sortId);
+  SortTable *table = loadSortTable(boot.sortList()[index].sortId);
   if (table == nullptr) return nullptr;
-  table->cacheIndex = static_cast<std::uint16_t>(index);
+  table->cacheIndex = index;
   slot.refCount = 1;
   slot.table = table;
   return table;
@@ -50,27 +46,56 @@ const SortTable *acquireSort(Find find) {
 
 }  // namespace
 
+// The lookups read only the boot table, which stays unchanged once loaded: they run before the
+// lock is taken, which then covers the sort cache (and the sort file's loading) alone.
 const SortTable *acquireSortByName(const char *name) {
   if (name == nullptr) return nullptr;
-  return acquireSort([name](const BootTable &boot) { return findSortByName(boot, name); });
+  const BootTable *boot = getBootTable();
+  if (boot == nullptr) return nullptr;
+  auto index = static_cast<std::int16_t>(findSortByName(*boot, name));
+  if (index < 0) return nullptr;
+  std::lock_guard guard(lingdata::stateLock);
+  return acquireIndexLocked(*boot, static_cast<std::uint16_t>(index));
 }
 
 const SortTable *acquireSortByLcid(LCID lcid) {
-  return acquireSort([lcid](const BootTable &boot) { return findSortByLcid(boot, lcid); });
+  const BootTable *boot = getBootTable();
+  if (boot == nullptr) return nullptr;
+  const auto key = static_cast<std::uint16_t>(lcid & 0xFFFF);
+  // The language looked up last needs no search; any other is found in the language map first.
+  const std::uint32_t last = lingdata::lastLanguageSort.load(std::memory_order_relaxed);
+  const bool known = last != 0 && (last >> 16) == key;
+  const int entry = known ? 0 : lingdata::findLanguageEntry(*boot, lcid);
+  if (entry < 0) return nullptr;
+  std::lock_guard guard(lingdata::stateLock);
+  std::uint16_t index;
+  if (known) {
+    index = static_cast<std::uint16_t>((last & 0xFFFF) - 1);
+  } else {
+    index = lingdata::languageSortLocked(*boot, entry);
+    if (static_cast<std::int16_t>(index) < 0) return nullptr;
+    lingdata::lastLanguageSort.store(std::uint32_t{key} << 16 | (index + 1u), std::memory_order_relaxed);
+  }
+  return acquireIndexLocked(*boot, index);
 }
 
 int releaseSortTable(const SortTable *table) {
   if (table == nullptr) return 0;
-  std::lock_guard guard(lingdata::stateLock);
-  std::uint16_t index = table->cacheIndex;
-  const BootTable *boot = lingdata::bootTableLocked();
-  if (boot == nullptr || index >= boot->sortCount || sortCache == nullptr) return 0;
-  CacheSlot &slot = sortCache[index];
-  if (slot.refCount == 0 || slot.table != table) return 0;
-  if (--slot.refCount == 0) {
-    releaseSortBlock(slot.table);
-    slot.table = nullptr;
+  const std::uint16_t index = table->cacheIndex;
+  SortTable *freed = nullptr;
+  {
+    std::lock_guard guard(lingdata::stateLock);
+    // The cache exists only once the boot table is loaded, with one slot for each of its sorts.
+    if (sortCache == nullptr || index >= sortCacheSlots) return 0;
+    CacheSlot &slot = sortCache[index];
+    if (slot.refCount == 0 || slot.table != table) return 0;
+    if (--slot.refCount == 0) {
+      freed = slot.table;
+      slot.table = nullptr;
+    }
   }
+  // No slot refers to it any more: no other thread can reach it.
+  releaseSortBlock(freed);
   return 1;
 }
 

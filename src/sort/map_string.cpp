@@ -17,103 +17,132 @@ namespace {
 
 using namespace win;
 
-// The per-character loop: a cursor over the source and the destination with the room left.
-class Mapper {
- public:
-  Mapper(LCID language, wchar *dest, int capacity, const wchar *src, std::size_t n)
-      : language_(language), dest_(dest), free_(capacity), src_(src), n_(n) {}
-
-  bool more() const { return used_ < n_; }
-  wchar current() const { return src_[used_]; }
-  int written() const { return static_cast<int>(out_); }
-
-  // Takes the room of one output position; LXERR_NOROOM when there is none.
-  int beginPosition() {
-    if (free_ == 0) return LXERR_NOROOM;
-    --free_;
-    return 0;
-  }
-
-  void copy() { dest_[out_++] = src_[used_++]; }
-
-  // One code unit through Windows' case mapping; LXERR_INVALID when it fails.
-  int windowsMap(DWORD flag) {
-    if (win::LCMapStringW(language_, flag, src_ + used_, 1, dest_ + out_, 1) == 0) return LXERR_INVALID;
-    ++out_;
-    ++used_;
-    return 0;
-  }
-
-  // The map entry at the cursor, if any: writes its output (a second code unit when the entry's
-  // marker is `twoUnits`) and passes over its source. Without an entry, `fallback` maps the code
-  // unit (windowsMap with that flag), or, with a fallback of 0, the code unit is copied.
-  int tableStep(std::span<const MapEntry> map, unsigned twoUnits, DWORD fallback) {
-    const MapEntry *e = findMapEntry(map, src_ + used_, n_ - used_);
-    if (e == nullptr) {
-      if (fallback == 0) {
-        copy();
-        return 0;
-      }
-      return windowsMap(fallback);
-    }
-    dest_[out_++] = static_cast<wchar>(static_cast<std::uint16_t>(e->output1));
-    if (e->outputMarker == twoUnits) {
-      if (free_ == 0) return LXERR_NOROOM;
-      --free_;
-      dest_[out_++] = static_cast<wchar>(static_cast<std::uint16_t>(e->output2));
-    }
-    // findMapEntry matched one code unit for an entry of length 1 and two for any other.
-    used_ += e->sourceLength == 1 ? 1 : 2;
-    return 0;
-  }
-
- private:
-  LCID language_;
-  wchar *dest_;
-  int free_;
-  const wchar *src_;
-  std::size_t n_;
-  std::size_t used_ = 0;
-  std::size_t out_ = 0;
+// What one step of the per-character loop did: a status (0, or the code to return), and the code
+// units of the source it used and of the destination it wrote.
+struct Step {
+  int status;
+  unsigned used;
+  unsigned written;
 };
 
-// LXMAP_LOWERCASE and LXMAP_UPPERCASE over the sort's map: code units of the other case go through
-// the map, the rest are copied.
-int mapCase(Mapper &m, std::span<const MapEntry> map, bool (*isOtherCase)(wchar), DWORD fallback) {
-  while (m.more()) {
-    if (int r = m.beginPosition()) return r;
-    int r = isOtherCase(m.current()) ? m.tableStep(map, 1, fallback) : (m.copy(), 0);
-    if (r) return r;
-  }
-  return m.written();
-}
+// Which of the sort's maps a step reads (decoded from the header only when a step needs it).
+using MapOf = std::span<const MapEntry> (SortTable::*)() const;
 
-int mapSpecial(Mapper &m, std::span<const MapEntry> map) {
-  while (m.more()) {
-    if (int r = m.beginPosition()) return r;
-    if (int r = m.tableStep(map, 2, 0)) return r;
-  }
-  return m.written();
-}
+// The context of the loops that does not change while they run.
+struct MapContext {
+  const SortTable &table;
+  LCID language;  // passed to Windows' case mapping
+};
 
-int mapInitialCapitals(Mapper &m, const SortTable &table) {
-  bool wordStart = true;
-  while (m.more()) {
-    if (int r = m.beginPosition()) return r;
-    const wchar c = m.current();
-    int r = 0;
-    if (!isAlnumUnit(c)) {
-      m.copy();
-      wordStart = true;
-    } else if (wordStart) {
-      r = isLowerUnit(c) ? m.tableStep(table.upperMap(), 1, LCMAP_UPPERCASE) : (m.copy(), 0);
-      wordStart = false;
-    } else {
-      r = isUpperUnit(c) ? m.tableStep(table.lowerMap(), 1, LCMAP_LOWERCASE) : (m.copy(), 0);
+// The table step at `src` (`avail` code units left, at least 1): the map entry there writes its
+// output (a second code unit when the entry's marker is `twoUnits`, which needs `room` to be at
+// least 2) and passes over its source. Without an entry, `fallback` maps the code unit through
+// Windows (LXERR_INVALID when that fails), or, with a fallback of 0, the code unit is copied. The
+// caller has checked that the destination has room for one code unit.
+Step tableStep(const MapContext &context, MapOf mapOf, unsigned twoUnits, DWORD fallback, const wchar *src,
+               std::size_t avail, wchar *dest, std::size_t room) {
+  const MapEntry *e = findMapEntry((context.table.*mapOf)(), src, avail);
+  if (e == nullptr) {
+    if (fallback == 0) {
+      *dest = *src;
+      return {0, 1, 1};
     }
-    if (r) return r;
+    if (win::LCMapStringW(context.language, fallback, src, 1, dest, 1) == 0) return {LXERR_INVALID, 0, 0};
+    return {0, 1, 1};
   }
-  return m.written();
+  dest[0] = static_cast<wchar>(static_cast<std::uint16_t>(e->output1));
+  // findMapEntry matched one code unit for an entry of length 1 and two for any other.
+  const unsigned used = e->sourceLength == 1 ? 1 : 2;
+  if (e->outputMarker != twoUnits) return {0, used, 1};
+  if (room < 2) return {LXERR_NOROOM, 0, 0};
+  dest[1] = static_cast<wchar>(static_cast<std::uint16_t>(e->output2));
+  return {0, used, 2};
+}
+
+// The loops below keep the room left as capacity - out: every position and every second output
+// code unit takes one unit of it, and a position that finds none gives LXERR_NOROOM (the units
+// written so far stay).
+
+// LXMAP_LOWERCASE and LXMAP_UPPERCASE over the sort's map: code units of the other case
+// (`otherCase`, a class bit) go through the map, the rest are copied.
+int mapCase(const MapContext &context, MapOf mapOf, unsigned otherCase, DWORD fallback, wchar *dest,
+            std::size_t capacity, const wchar *src, std::size_t n) {
+  std::size_t used = 0;
+  std::size_t out = 0;
+  while (used < n) {
+    if (out == capacity) return LXERR_NOROOM;
+    const wchar c = src[used];
+    if ((unitClass(c) & otherCase) == 0) {
+      dest[out++] = c;
+      ++used;
+      continue;
+    }
+    const Step step = tableStep(context, mapOf, 1, fallback, src + used, n - used, dest + out, capacity - out);
+    if (step.status) return step.status;
+    used += step.used;
+    out += step.written;
+  }
+  return static_cast<int>(out);
+}
+
+int mapSpecial(const MapContext &context, wchar *dest, std::size_t capacity, const wchar *src, std::size_t n) {
+  std::size_t used = 0;
+  std::size_t out = 0;
+  while (used < n) {
+    if (out == capacity) return LXERR_NOROOM;
+    const Step step =
+        tableStep(context, &SortTable::specialMap, 2, 0, src + used, n - used, dest + out, capacity - out);
+    if (step.status) return step.status;
+    used += step.used;
+    out += step.written;
+  }
+  return static_cast<int>(out);
+}
+
+// A word is a run of letters and digits: its first code unit is upper-cased when it is lower
+// case, the others lower-cased when they are upper case; everything else is copied.
+int mapInitialCapitals(const MapContext &context, wchar *dest, std::size_t capacity, const wchar *src,
+                       std::size_t n) {
+  std::size_t used = 0;
+  std::size_t out = 0;
+  while (used < n) {
+    if (out == capacity) return LXERR_NOROOM;
+    const wchar first = src[used];
+    const unsigned firstClass = unitClass(first);
+    if ((firstClass & unitAlnum) == 0) {
+      dest[out++] = first;  // between words
+      ++used;
+      continue;
+    }
+    if (firstClass & unitLower) {
+      const Step step =
+          tableStep(context, &SortTable::upperMap, 1, LCMAP_UPPERCASE, src + used, n - used, dest + out, capacity - out);
+      if (step.status) return step.status;
+      used += step.used;
+      out += step.written;
+    } else {
+      dest[out++] = first;
+      ++used;
+    }
+    // The rest of the word; the code unit that ends it is left to the outer loop.
+    while (used < n) {
+      const wchar c = src[used];
+      const unsigned cClass = unitClass(c);
+      if ((cClass & unitAlnum) == 0) break;
+      if (out == capacity) return LXERR_NOROOM;
+      if ((cClass & unitUpper) == 0) {
+        dest[out++] = c;
+        ++used;
+        continue;
+      }
+      const Step step =
+          tableStep(context, &SortTable::lowerMap, 1, LCMAP_LOWERCASE, src + used, n - used, dest + out, capacity - out);
+      if (step.status) return step.status;
+      used += step.used;
+      out += step.written;
+    }
+  }
+  return static_cast<int>(out);
 }
 
 }  // namespace
@@ -142,8 +171,8 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
   if (n == 0) return 0;
 
   const SortTable &table = *handle.sortTable;
-  const LCID language = handle.lcid & 0xFFFF;
-  Mapper m(language, dest, capacity, src, n);
+  const MapContext context{table, handle.lcid & 0xFFFF};
+  const auto room = static_cast<std::size_t>(capacity);
   switch (operation) {
     case LXMAP_LOWERCASE:
     case LXMAP_UPPERCASE: {
@@ -151,19 +180,20 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
       const bool hasMap = lower ? table.lowerMapOffset != 0 : table.upperMapOffset != 0;
       const DWORD flag = lower ? LCMAP_LOWERCASE : LCMAP_UPPERCASE;
       if (!hasMap) {
-        int r = win::LCMapStringW(language, flag, src, static_cast<int>(n), dest, capacity);
+        int r = win::LCMapStringW(context.language, flag, src, static_cast<int>(n), dest, capacity);
         return r == 0 ? LXERR_INVALID : r;
       }
-      return lower ? mapCase(m, table.lowerMap(), isUpperUnit, flag) : mapCase(m, table.upperMap(), isLowerUnit, flag);
+      return lower ? mapCase(context, &SortTable::lowerMap, unitUpper, flag, dest, room, src, n)
+                   : mapCase(context, &SortTable::upperMap, unitLower, flag, dest, room, src, n);
     }
     case LXMAP_SPECIAL:
       if (table.specialMapOffset == 0) {
         for (std::size_t i = 0; i < n; ++i) dest[i] = src[i];
         return static_cast<int>(n);
       }
-      return mapSpecial(m, table.specialMap());
+      return mapSpecial(context, dest, room, src, n);
     default:
-      return mapInitialCapitals(m, table);
+      return mapInitialCapitals(context, dest, room, src, n);
   }
 }
 
