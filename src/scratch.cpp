@@ -9,7 +9,12 @@ std::atomic<long> allocationsLeft{-1};
 std::atomic<long> injected{0};
 std::atomic<long> live{0};
 std::atomic<long> made{0};
+// Counting costs two locked instructions an allocation, so only test programs that read the
+// counts turn it on.
+std::atomic<bool> counting{false};
 }  // namespace
+
+void enableBlockCounting() { counting.store(true, std::memory_order_relaxed); }
 
 void failAllocationsAfter(long allowed) {
   injected.store(0, std::memory_order_relaxed);
@@ -43,8 +48,10 @@ void *allocateScratch(std::size_t bytes) {
     win::GlobalFree(block);
     return nullptr;
   }
-  faults::live.fetch_add(1, std::memory_order_relaxed);
-  faults::made.fetch_add(1, std::memory_order_relaxed);
+  if (faults::counting.load(std::memory_order_relaxed)) {
+    faults::live.fetch_add(1, std::memory_order_relaxed);
+    faults::made.fetch_add(1, std::memory_order_relaxed);
+  }
   return address;
 }
 
@@ -54,7 +61,7 @@ bool releaseScratch(void *address) {
   if (block == nullptr) return false;
   win::GlobalUnlock(block);
   if (win::GlobalFree(block) != nullptr) return false;
-  faults::live.fetch_sub(1, std::memory_order_relaxed);
+  if (faults::counting.load(std::memory_order_relaxed)) faults::live.fetch_sub(1, std::memory_order_relaxed);
   return true;
 }
 

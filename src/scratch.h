@@ -20,7 +20,9 @@ bool allocationShouldFail();
 // Allocations refused by the hook since the countdown was last set.
 long injectedFailures();
 // Blocks of the global heap that the library holds now (taken and not yet given back), and the
-// allocations made so far; both count every block of allocateScratch, on every platform.
+// allocations made so far; both count every block of allocateScratch, on every platform, from
+// the moment a program turns counting on (before its first allocation, for exact live counts).
+void enableBlockCounting();
 long liveBlocks();
 long allocationsMade();
 }  // namespace faults

@@ -24,6 +24,10 @@ namespace {
 
 using test::wide;
 
+// The walk reads the library's block counts: counting starts before the program's first
+// allocation, so that every block taken is also counted when it is given back.
+const bool blockCountingOn = (faults::enableBlockCounting(), true);
+
 constexpr LCID enUS = 0x0409;
 constexpr LCID deDE = 0x0407;
 
