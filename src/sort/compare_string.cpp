@@ -237,15 +237,7 @@ int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1
 
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                                int len2) {
-  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
-  if (len1 == -1) {
-    len1 = INT_MAX;
-    pastNuls = false;
-  }
-  if (len2 == -1) {
-    len2 = INT_MAX;
-    pastNuls = false;
-  }
+  const bool pastNuls = settleLengths(flags, len1, len2);
   return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
 }
 

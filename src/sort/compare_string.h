@@ -22,6 +22,21 @@ inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1
                           int len2);
 
 // compareStrings with LXCMP_IGNORECASE.
+// A length of -1 means up to the NUL: it becomes INT_MAX, and then comparing past NULs is off.
+// Gives whether the comparison goes on past NULs.
+inline bool settleLengths(int flags, int &len1, int &len2) {
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (len1 == -1) {
+    len1 = INT_MAX;
+    pastNuls = false;
+  }
+  if (len2 == -1) {
+    len2 = INT_MAX;
+    pastNuls = false;
+  }
+  return pastNuls;
+}
+
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                                int len2);
 // The case-exact comparison from a point where neither string has weight bytes of an earlier
@@ -36,15 +51,7 @@ int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
-  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
-  if (len1 == -1) {
-    len1 = INT_MAX;
-    pastNuls = false;
-  }
-  if (len2 == -1) {
-    len2 = INT_MAX;
-    pastNuls = false;
-  }
+  const bool pastNuls = settleLengths(flags, len1, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
   const int n = len1 < len2 ? len1 : len2;
