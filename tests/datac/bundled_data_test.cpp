@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 namespace fs = std::filesystem;
 using namespace talvex::datac;
@@ -143,6 +142,12 @@ TEST_F(BundledData, SortsOrderTheirLanguages) {
       {"UKRAINIAN", "гя", "ґа", -1},         // ґ after г
       {"GREEK", "α", "β", -1},
       {"GREEK", "ά", "β", -1},
+      {"THAI", "เก", "ขา", -1},              // a prevowel sorts behind its consonant
+      {"THAI", "เกา", "แก", -1},             // ... and the prevowels differ before what follows
+      {"THAI", "ก้นหอย", "กนน", 1},          // a tone mark takes no part in the letters
+      {"THAI", "ก้น", "กน", 1},              // ... it decides when they are equal
+      {"THAI", "น้ำ", "นาง", 1},             // sara am is aa and nikhahit, behind every consonant
+      {"THAI", "ก ข", "ก-ข", 0},             // spaces and punctuation are alike
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.sort) + ": " + c.a + " / " + c.b);
@@ -182,9 +187,6 @@ TEST_F(BundledData, CaseAndSpecialMaps) {
 // finds equal to the one before), made by the generator from the distribution's word lists.
 // Prints how many adjacent pairs the bundled sort orders alike.
 TEST_F(BundledData, AgreesWithCldr) {
-  // Thai writes some vowels before the consonant that they follow in speech, and CLDR sorts them
-  // behind it; a table of per-character weights cannot move characters (see data/README.md).
-  const std::map<std::string, double> floors = {{"thai", 0.80}};
   fs::path dir = fs::path(TALVEX_SOURCE_DIR) / "tests" / "datac" / "words";
   std::size_t lists = 0;
   for (const auto &entry : fs::directory_iterator(dir)) {
@@ -210,8 +212,7 @@ TEST_F(BundledData, AgreesWithCldr) {
     double share = static_cast<double>(agree) / static_cast<double>(words.size() - 1);
     std::printf("agreement with CLDR: %-10s %-12s %6.2f%% of %zu pairs\n", sortName.c_str(), file.c_str(), 100 * share,
                 words.size() - 1);
-    auto floor = floors.find(file);
-    EXPECT_GE(share, floor == floors.end() ? 0.99 : floor->second);
+    EXPECT_GE(share, 0.99);
     ++lists;
   }
   EXPECT_GE(lists, 30u);

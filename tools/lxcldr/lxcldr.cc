@@ -12,7 +12,10 @@
 // takes in ICU's order. Secondary weights are ranked once for the whole sort, so that accents
 // compare alike on every letter. Case is a third-level difference in ICU and takes no part here.
 // When the one-byte space is too small, rarely used primaries share the byte of the primary
-// before them and are told apart by a secondary byte above every accent.
+// before them and are told apart by a secondary byte above every accent. A recipe may name a
+// word list: then the pairs that ICU reorders (Thai prevowel and consonant) or in which a mark
+// weighs nothing at the primary level (Thai tone marks) become contractions, the most frequent
+// pairs of the list first.
 
 #include "../lxdatac/datac.h"
 
@@ -45,6 +48,12 @@ struct SortRecipe {
   const char *locale;               // ICU locale of the collator and of the case rules
   std::vector<std::uint8_t> main;   // pages of one-byte letters, without prefix
   const char *languages;            // ICU language codes whose default this sort is
+  // A word list of the language (one word a line, or a hunspell .dic) whose letter pairs rank
+  // the reordered and mark pairs that become contractions; null: none are made.
+  const char *pairWords = nullptr;
+  // Characters of two primaries that weigh as one letter placed right behind their first part,
+  // so that a mark before them can contract with them.
+  std::u16string singleLetters = {};
 };
 
 const std::vector<std::uint8_t> latinMain = {0x00, 0x01, 0x02, 0x1E};
@@ -58,7 +67,11 @@ const std::vector<SortRecipe> recipes = {
     {"GREEK", 0x0003, "el", {0x03, 0x00}, "el"},
     {"HEBREW", 0x0004, "he", {0x05, 0x00}, "he yi"},
     {"ARABIC", 0x0005, "ar", {0x06, 0x00}, "ar"},
-    {"THAI", 0x0006, "th", {0x0E, 0x00}, "th"},
+    // Thai prevowels sort behind the consonant they precede, and tone marks weigh nothing at the
+    // primary level: both become contractions, as many as the list holds, the pairs most frequent
+    // in Thai words first. Sara am weighs as one letter behind sara aa so that tone marks can
+    // contract with it.
+    {"THAI", 0x0006, "th", {0x0E, 0x00}, "th", "/usr/share/hunspell/th_TH.dic", u"\u0E33"},
     {"JAPANESE", 0x0007, "ja", {0x30, 0x00}, "ja"},
     {"AZERI", 0x0010, "az", latinMain, "az"},
     {"BULGARIAN", 0x0011, "bg", {0x04, 0x00}, "bg"},
@@ -110,7 +123,18 @@ struct Unit {
   std::vector<std::uint16_t> secondaries;
 };
 
-std::vector<Unit> collationUnits(UCollator *coll, const UChar *text, int length) {
+std::string printed(const char *format, unsigned value) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+bool sameUnit(const Unit &a, const Unit &b) { return a.primary == b.primary && a.secondaries == b.secondaries; }
+
+// The units of a text. A collator that shifts variable characters (spaces, punctuation) ignores
+// them at secondary strength, and the marks behind them too: with variableTop nonzero, every
+// element up to that primary is left out.
+std::vector<Unit> collationUnits(UCollator *coll, const UChar *text, int length, std::uint32_t variableTop = 0) {
   UErrorCode status = U_ZERO_ERROR;
   UCollationElements *it = ucol_openElements(coll, text, length, &status);
   check(status, "ucol_openElements");
@@ -123,6 +147,7 @@ std::vector<Unit> collationUnits(UCollator *coll, const UChar *text, int length)
   }
   ucol_closeElements(it);
   std::vector<Unit> units;
+  bool shifted = false;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     // A 64-bit element comes as two 32-bit halves; the second carries the low bits and is marked
     // by 0xC0 in its low byte.
@@ -130,6 +155,8 @@ std::vector<Unit> collationUnits(UCollator *coll, const UChar *text, int length)
     if (i + 1 < raw.size() && (raw[i + 1] & 0xC0) == 0xC0) second = raw[++i];
     std::uint32_t primary = (first & 0xFFFF0000u) | (second >> 16);
     auto secondary = static_cast<std::uint16_t>(((first >> 8) & 0xFF) << 8 | ((second >> 8) & 0xFF));
+    if (primary != 0) shifted = primary <= variableTop;
+    if (shifted) continue;
     if (primary != 0) {
       units.push_back({primary, {}});
       if (secondary) units.back().secondaries.push_back(secondary);
@@ -168,6 +195,8 @@ std::set<std::uint16_t> exemplars(const char *locale, ULocaleDataExemplarSetType
   return out;
 }
 
+std::vector<std::u16string> readWordList(const char *path);
+
 // How one code unit of the sort weighs.
 struct Weighed {
   std::vector<Unit> units;
@@ -179,12 +208,19 @@ class SortMaker {
     UErrorCode status = U_ZERO_ERROR;
     coll_ = ucol_open(recipe.locale, &status);
     check(status, recipe.locale);
+    if (ucol_getAttribute(coll_, UCOL_ALTERNATE_HANDLING, &status) == UCOL_SHIFTED) {
+      variableTop_ = ucol_getVariableTop(coll_, &status);
+      check(status, "ucol_getVariableTop");
+    }
   }
   ~SortMaker() { ucol_close(coll_); }
 
   SortData make();
 
  private:
+  void makeSingleLetters();
+  void makePairContractions();
+  std::uint32_t primaryAfter(std::uint32_t primary, unsigned step);
   void allocatePrimaries();
   std::uint8_t secondaryOf(const Unit &u) const;
   std::uint8_t mainByteOf(std::uint32_t primary) const { return mainByte_.at(primary); }
@@ -192,9 +228,13 @@ class SortMaker {
 
   const SortRecipe &recipe_;
   UCollator *coll_ = nullptr;
+  std::uint32_t variableTop_ = 0;                    // nonzero: variable characters are ignored
   std::map<std::uint16_t, Weighed> weighed_;
   std::vector<Contraction> pendingContractions_;
   std::map<std::pair<std::uint16_t, std::uint16_t>, Unit> contractionUnits_;
+  std::set<std::pair<std::uint16_t, std::uint16_t>> wordPairs_;  // contractions ranked by the word list
+  std::vector<std::uint32_t> pairPrimaries_;         // the new primaries of reordered pairs, by rank
+  std::set<std::uint32_t> madePrimaries_;            // primaries made here, between ICU's
   std::set<std::uint32_t> mainPrimaries_;            // every primary weighed on the main pages
   std::map<std::uint32_t, std::uint8_t> mainByte_;   // its byte
   std::map<std::uint32_t, int> mergeRank_;           // >0: shares the byte of a primary before it
@@ -210,6 +250,118 @@ std::vector<std::uint8_t> prefixedPages(const SortRecipe &recipe) {
   return out;
 }
 
+// A primary between ICU's: `step` above `primary`, with no primary of ICU in between.
+std::uint32_t SortMaker::primaryAfter(std::uint32_t primary, unsigned step) {
+  std::uint32_t made = primary + step;
+  auto taken = [&](std::uint32_t p) { return p > primary && p <= made && !madePrimaries_.count(p); };
+  for (auto &[u, w] : weighed_)
+    for (const Unit &unit : w.units)
+      if (taken(unit.primary)) throw std::runtime_error(printed("no room for a primary behind %08X", primary));
+  for (auto &[pair, unit] : contractionUnits_)
+    if (taken(unit.primary)) throw std::runtime_error(printed("no room for a primary behind %08X", primary));
+  madePrimaries_.insert(made);
+  return made;
+}
+
+// A character of two primaries named by the recipe weighs as one letter right behind its first
+// part: it sorts as its two parts against every text in which the first part is followed by a
+// letter below the second (Thai sara am, aa + nikhahit, against aa and a consonant).
+void SortMaker::makeSingleLetters() {
+  for (char16_t c : recipe_.singleLetters) {
+    std::vector<Unit> &units = weighed_.at(c).units;
+    if (units.size() != 2 || units[0].primary == 0)
+      throw std::runtime_error(printed("U+%04X does not weigh as two letters", c));
+    Unit one = units[0];
+    one.primary = primaryAfter(units[0].primary, 1);
+    units = {one};
+  }
+}
+
+// Contractions for the pairs that a table of one weight per character would order otherwise,
+// ranked by how often the word list has them, as many as the list holds:
+// - a character written before the letter that it follows in ICU's order (a Thai prevowel
+//   before its consonant) and that letter weigh as one new primary placed behind the letter,
+//   the pairs of one letter in the order of their first characters;
+// - a mark without a primary (a Thai tone mark) and the letter behind it weigh as that letter,
+//   with the mark's secondary weight before the letter's, so that the mark takes no part in the
+//   primary order.
+void SortMaker::makePairContractions() {
+  std::map<std::pair<std::uint16_t, std::uint16_t>, long> count;
+  for (const std::u16string &w : readWordList(recipe_.pairWords))
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) ++count[{w[i], w[i + 1]}];
+
+  auto reordering = [&](std::uint16_t u) {
+    const std::vector<Unit> &units = weighed_[u].units;
+    return onPages(u, recipe_.main) && u_hasBinaryProperty(u, UCHAR_LOGICAL_ORDER_EXCEPTION) && units.size() == 1 &&
+           units[0].primary != 0;
+  };
+  // A letter of one primary on the main pages that a pair may end with.
+  auto letter = [&](std::uint16_t u) -> const Unit * {
+    if (!onPages(u, recipe_.main) || reordering(u)) return nullptr;
+    const std::vector<Unit> &units = weighed_[u].units;
+    return units.size() == 1 && units[0].primary != 0 ? &units[0] : nullptr;
+  };
+  std::vector<std::uint16_t> firsts;  // the reordering characters in their order
+  for (auto &[u, w] : weighed_)
+    if (reordering(u)) firsts.push_back(u);
+  std::stable_sort(firsts.begin(), firsts.end(),
+                   [&](auto a, auto b) { return weighed_[a].units[0].primary < weighed_[b].units[0].primary; });
+
+  struct Candidate {
+    long count;
+    std::pair<std::uint16_t, std::uint16_t> pair;
+  };
+  std::vector<Candidate> candidates;
+  for (auto &[pair, n] : count) {
+    auto [a, b] = pair;
+    const Unit *second = letter(b);
+    if (!second || contractionUnits_.count(pair) || weighed_[a].units.size() != 1) continue;
+    const Unit &first = weighed_[a].units[0];
+    bool mark = first.primary == 0 && !first.secondaries.empty() && u_charType(a) == U_NON_SPACING_MARK;
+    if (!mark && !reordering(a)) continue;
+    if (!mark) {
+      UChar text[2] = {a, b};
+      std::vector<Unit> units = collationUnits(coll_, text, 2, variableTop_);
+      if (units.size() != 2 || !sameUnit(units[0], *second) || !sameUnit(units[1], first)) continue;
+    }
+    candidates.push_back({n, pair});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](auto &x, auto &y) { return x.count > y.count; });
+  std::size_t room = 255 - std::min<std::size_t>(255, contractionUnits_.size());
+  if (candidates.size() > room) candidates.resize(room);
+
+  // The new primaries, made in the order of their letters and first characters, ranked by count.
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t> made;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> reordered;
+  for (const Candidate &c : candidates)
+    if (reordering(c.pair.first)) reordered.push_back(c.pair);
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> byOrder = reordered;
+  std::sort(byOrder.begin(), byOrder.end(), [&](auto &x, auto &y) {
+    auto key = [&](auto &p) {
+      return std::make_pair(letter(p.second)->primary, std::find(firsts.begin(), firsts.end(), p.first) - firsts.begin());
+    };
+    return key(x) < key(y);
+  });
+  for (auto &p : byOrder) {
+    auto rank = static_cast<unsigned>(std::find(firsts.begin(), firsts.end(), p.first) - firsts.begin());
+    made[p] = primaryAfter(letter(p.second)->primary, 1 + rank);
+  }
+  for (auto &p : reordered) pairPrimaries_.push_back(made.at(p));
+
+  for (const Candidate &c : candidates) {
+    auto [a, b] = c.pair;
+    Unit unit = *letter(b);
+    if (reordering(a)) {
+      unit.primary = made.at(c.pair);
+    } else {
+      const std::vector<std::uint16_t> &marks = weighed_[a].units[0].secondaries;
+      unit.secondaries.insert(unit.secondaries.begin(), marks.begin(), marks.end());
+    }
+    contractionUnits_[c.pair] = unit;
+    wordPairs_.insert(c.pair);
+  }
+}
+
 void SortMaker::allocatePrimaries() {
   // Which primaries must keep a byte of their own: those of the language's letters, of ASCII,
   // of the contractions and of the parts of expansions; then the rest as room allows.
@@ -220,8 +372,12 @@ void SortMaker::allocatePrimaries() {
   auto want = [&](std::uint32_t p) {
     if (p != 0 && mainPrimaries_.count(p) && seen.insert(p).second) order.push_back(p);
   };
-  for (auto &[pair, unit] : contractionUnits_) want(unit.primary);
-  for (int pass = 0; pass < 4; ++pass)
+  for (auto &[pair, unit] : contractionUnits_)
+    if (!wordPairs_.count(pair)) want(unit.primary);
+  for (int pass = 0; pass < 4; ++pass) {
+    // The reordered pairs come behind the letters of the language, the most frequent first.
+    if (pass == 1)
+      for (auto p : pairPrimaries_) want(p);
     for (auto &[u, w] : weighed_) {
       if (!onPages(u, recipe_.main)) continue;
       bool take = pass == 0 ? (u >= 0x20 && u < 0x7F) || standard.count(u) || w.units.size() == 2
@@ -231,6 +387,7 @@ void SortMaker::allocatePrimaries() {
       if (!take) continue;
       for (const Unit &unit : w.units) want(unit.primary);
     }
+  }
 
   std::vector<std::uint8_t> prefixed = prefixedPages(recipe_);
   // Byte 01 is for characters without a primary weight; the prefixes take one byte each.
@@ -295,14 +452,14 @@ SortData SortMaker::make() {
     for (unsigned low = 0; low < 256; ++low) {
       auto u = static_cast<std::uint16_t>(page << 8 | low);
       UChar c = u;
-      weighed_[u].units = collationUnits(coll_, &c, 1);
+      weighed_[u].units = collationUnits(coll_, &c, 1, variableTop_);
     }
   for (auto page : recipe_.main)
     if (std::find(coveredPages.begin(), coveredPages.end(), page) == coveredPages.end())
       for (unsigned low = 0; low < 256; ++low) {
         auto u = static_cast<std::uint16_t>(page << 8 | low);
         UChar c = u;
-        weighed_[u].units = collationUnits(coll_, &c, 1);
+        weighed_[u].units = collationUnits(coll_, &c, 1, variableTop_);
       }
 
   // Contractions of two code units that the tailoring defines and that weigh as one letter.
@@ -315,12 +472,14 @@ SortData SortMaker::make() {
     UErrorCode st = U_ZERO_ERROR;
     if (uset_getItem(tailored, i, &start, &end, str, 8, &st) != 2) continue;
     if (!onPages(str[0], recipe_.main) || !onPages(str[1], coveredPages)) continue;
-    std::vector<Unit> units = collationUnits(coll_, str, 2);
+    std::vector<Unit> units = collationUnits(coll_, str, 2, variableTop_);
     if (units.size() != 1 || units[0].primary == 0) continue;
     if (weighed_[str[0]].units.size() == 2) continue;  // the first unit expands; expansions win
     contractionUnits_[{str[0], str[1]}] = units[0];
   }
   uset_close(tailored);
+  makeSingleLetters();
+  if (recipe_.pairWords) makePairContractions();
 
   for (auto &[u, w] : weighed_)
     if (onPages(u, recipe_.main))
@@ -574,6 +733,8 @@ std::vector<std::u16string> readWords(const WordSource &src) {
   }
   return words;
 }
+
+std::vector<std::u16string> readWordList(const char *path) { return readWords({"", "", "", path}); }
 
 // Deterministic words from the letters of a language, for languages without a word list.
 std::vector<std::u16string> generateWords(const char *locale) {
