@@ -46,17 +46,29 @@ int numberText(wchar *out, long value, int zeroWidth) {
     out[1] = static_cast<wchar>(u'0' + value % 10);
     return 2;
   }
-  wchar digits[24];
-  int n = 0;
+  if (value >= 0 && value < 10000 && zeroWidth <= 4) {
+    // Years, days of the year and the like: at most four digits, and no more zeros than that.
+    const int digits = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+    const int len = digits > zeroWidth ? digits : zeroWidth;
+    auto rest = static_cast<unsigned>(value);
+    for (int k = len - 1; k >= 0; --k) {
+      out[k] = static_cast<wchar>(u'0' + rest % 10);
+      rest /= 10;
+    }
+    return len;
+  }
   unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<wchar>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  int n = 1;
+  for (unsigned long rest = magnitude / 10; rest != 0; rest /= 10) ++n;
   int len = 0;
   if (value < 0) out[len++] = u'-';
   for (int pad = zeroWidth - n - len; pad > 0; --pad) out[len++] = u'0';
-  while (n > 0) out[len++] = digits[--n];
+  // The digits go straight to their places, the last first.
+  len += n;
+  for (int k = len - 1; k >= len - n; --k) {
+    out[k] = static_cast<wchar>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  }
   return len;
 }
 
@@ -229,7 +241,7 @@ class Formatter {
   int putName(LCTYPE type, int width, std::uint16_t flags) {
     if (width >= room_) return LXERR_NOROOM;
     LocaleText text;
-    if (type != 0 && !text.read(lcid_, type)) return LXERR_LOCALE;
+    if (type != 0 && !text.read(texts(), lcid_, type)) return LXERR_LOCALE;
     const int n = type != 0 ? text.length() : 0;
     const int space = room_ - 1;
     int written = 0;
@@ -267,6 +279,15 @@ class Formatter {
     return win::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? LXERR_NOROOM : LXERR_LOCALE;
   }
 
+  // The locale's texts, found at the first name.
+  const platform::LocaleTexts &texts() {
+    if (!textsOpen_) {
+      texts_.open(lcid_);
+      textsOpen_ = true;
+    }
+    return texts_;
+  }
+
   LCID lcid_;
   wchar *pos_;
   int room_;
@@ -274,6 +295,8 @@ class Formatter {
   const NameWidths &widths_;
   const YearPosition &position_;
   LazyHandle handle_;
+  platform::LocaleTexts texts_;
+  bool textsOpen_ = false;
 };
 
 }  // namespace
@@ -281,8 +304,10 @@ class Formatter {
 int formatDate(LCID lcid, wchar *out, int capacity, const wchar *model, const SYSTEMTIME &st) {
   NameWidths widths;
   if (getNameWidths(lcid, widths) != 0) return LXERR_LOCALE;
+  // Of the year position the formatter uses the day of the year alone, which the locale's
+  // first-week rule does not change: the rule is not looked up.
   YearPosition position;
-  if (yearPosition(lcid, position, st) != 0) return LXERR_LOCALE;
+  if (!yearDayOf(st, position.yearDay)) return LXERR_LOCALE;
   ModelBuffer compiled(model);
   if (!compiled.get()) return LXERR_FORMAT;
   if (capacity < 1) return LXERR_NOROOM;

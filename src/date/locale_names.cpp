@@ -103,9 +103,16 @@ int yearPosition(LCID lcid, YearPosition &out, const SYSTEMTIME &st) {
   return yearPositionUnderRule(rule[0], out, st);
 }
 
+bool yearDayOf(const SYSTEMTIME &st, std::uint16_t &yearDay) {
+  if (st.wDay > 31 || st.wMonth > 12 || st.wDayOfWeek > 6) return false;
+  yearDay = static_cast<std::uint16_t>(dayOfYear(st.wYear, st.wMonth, st.wDay));
+  return true;
+}
+
 int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st) {
-  if (st.wDay > 31 || st.wMonth > 12 || st.wDayOfWeek > 6) return LXERR_INVALID;
-  const int yearDay = dayOfYear(st.wYear, st.wMonth, st.wDay);
+  std::uint16_t day;
+  if (!yearDayOf(st, day)) return LXERR_INVALID;
+  const int yearDay = day;
   // Weekday of 1 January, 0 = Sunday.
   const int j = (st.wDayOfWeek - (yearDay % 7) + 8) % 7;
   int sunday;
@@ -131,21 +138,25 @@ int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st) {
   return 0;
 }
 
-bool LocaleText::read(LCID lcid, LCTYPE type) {
-  heap_ = ScratchBlock<wchar>();
+void LocaleText::dropCopy() {
+  releaseScratch(heap_);
+  heap_ = nullptr;
+}
+
+bool LocaleText::copy(LCID lcid, LCTYPE type) {
+  data_ = local_;
   length_ = 0;
   int n = win::GetLocaleInfoW(lcid, type, local_, static_cast<int>(sizeof local_ / sizeof local_[0]));
   if (n == 0) {
     // Either no such text or one longer than the record holds: ask for its size.
     const int size = win::GetLocaleInfoW(lcid, type, nullptr, 0);
     if (size <= 0) return false;
-    heap_ = ScratchBlock<wchar>(static_cast<std::size_t>(size));
-    if (!heap_) return false;
-    n = win::GetLocaleInfoW(lcid, type, heap_.get(), size);
-    if (n == 0) {
-      heap_ = ScratchBlock<wchar>();
-      return false;
-    }
+    ScratchBlock<wchar> block(static_cast<std::size_t>(size));
+    if (!block) return false;
+    n = win::GetLocaleInfoW(lcid, type, block.get(), size);
+    if (n == 0) return false;
+    heap_ = block.release();
+    data_ = heap_;
   }
   length_ = n - 1;
   return true;

@@ -3,6 +3,7 @@
 // first-week rule, and reading a locale text of any length.
 #pragma once
 
+#include "platform/locale_view.h"
 #include "platform/win32.h"
 #include "scratch.h"
 
@@ -38,23 +39,46 @@ struct YearPosition {
 // wMonth above 12 or wDayOfWeek above 6 give -9 and write nothing; month 0 and day 0 pass.
 int yearPosition(LCID lcid, YearPosition &out, const SYSTEMTIME &st);
 
+// The day of the year alone (the `yearDay` of yearPosition, which no first-week rule changes),
+// with the same checks: false for wDay above 31, wMonth above 12 or wDayOfWeek above 6.
+bool yearDayOf(const SYSTEMTIME &st, std::uint16_t &yearDay);
+
 // The same under a first-week rule given directly: '1' week 1 is the first full week, '2' the
 // first week with at least four days of the year, anything else the week of 1 January.
 int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st);
 
-// One locale text (GetLocaleInfoW) of any length: short texts stay in the record, longer ones go
-// to a scratch block.
+// One locale text (GetLocaleInfoW) of any length: read in place where the platform keeps its
+// locale data itself; otherwise short texts are copied into the record, longer ones into a
+// scratch block. The text is length() units; no NUL is guaranteed after them.
 class LocaleText {
  public:
+  LocaleText() = default;
+  ~LocaleText() {
+    if (heap_) releaseScratch(heap_);
+  }
+  LocaleText(const LocaleText &) = delete;
+  LocaleText &operator=(const LocaleText &) = delete;
   // Reads the text of `type`; false when the locale has none (or no memory for a long one).
-  bool read(LCID lcid, win::LCTYPE type);
-  const wchar *data() const { return heap_ ? heap_.get() : local_; }
+  bool read(LCID lcid, win::LCTYPE type) { return read(platform::LocaleTexts(lcid), lcid, type); }
+  // The same with the locale's texts found already (`texts` opened for `lcid`).
+  bool read(const platform::LocaleTexts &texts, LCID lcid, win::LCTYPE type) {
+    if (heap_) dropCopy();
+    if (texts.view(type, data_, length_)) return true;
+    return copy(lcid, type);
+  }
+  const wchar *data() const { return data_; }
   int length() const { return length_; }
 
  private:
-  wchar local_[64];  // filled by read(); not cleared, as every call writes it first
-  ScratchBlock<wchar> heap_;
+  // Reads the text with GetLocaleInfoW into the record or a scratch block.
+  bool copy(LCID lcid, win::LCTYPE type);
+  void dropCopy();
+
+  const wchar *data_ = local_;
   int length_ = 0;
+  wchar *heap_ = nullptr;  // a scratch block for a long text that had to be copied
+  // Filled when a short text is copied; not cleared, as GetLocaleInfoW writes it first.
+  wchar local_[64];
 };
 
 }  // namespace talvex

@@ -249,14 +249,24 @@ struct LastModel {
 };
 thread_local LastModel lastModel;
 
+// How many code units from the start `text` shares with `known` (`knownLength` units, none of
+// them NUL); the comparison stops at the first difference, so nothing after a NUL of `text` is
+// read.
+[[gnu::noipa]] std::size_t sharedPrefix(const wchar *text, const wchar *known, std::size_t knownLength) {
+  std::size_t k = 0;
+  while (k < knownLength && text[k] == known[k]) ++k;
+  return k;
+}
+
 }  // namespace
 
 ModelBuffer::ModelBuffer(const wchar *model) {
   if (!model) model = defaultModel;
   LastModel &last = lastModel;
   // One pass finds both the length and whether the text is the last model's.
-  std::size_t length = 0;
-  while (length < last.length && model[length] == last.text[length]) ++length;
+  // (The comparison runs apart from the thread's record, so that the loop does not find the
+  // record again at every unit.)
+  std::size_t length = sharedPrefix(model, last.text, last.length);
   const bool same = length == last.length && model[length] == 0;
   while (model[length] != 0) ++length;
   if (length <= shortModel) {

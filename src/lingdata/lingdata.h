@@ -247,8 +247,9 @@ inline constexpr std::uint16_t sortNotFound = 0xFFFF;
 
 // ---------------------------------------------------------------------------------------------
 // Operations. The boot table, the path buffer and the sort cache are guarded by one process-wide
-// lock inside these functions, so locale handles may be made and destroyed on any thread; a
-// loaded table is immutable and is read without a lock.
+// lock inside these functions (a reference on a sort that stays loaded is counted atomically,
+// without it), so locale handles may be made and destroyed on any thread; a loaded table is
+// immutable and is read without a lock.
 
 // The process's boot table, loading it on first use from KDN_NLS (LX1BOOT.D, else LX0BOOT.D);
 // null when KDN_NLS is unset, empty or too long, no boot file opens, or the file cannot be read

@@ -4,56 +4,100 @@
 #include "lingdata/state.h"
 #include "scratch.h"
 
+#include <atomic>
+#include <new>
+
 namespace talvex {
 
 namespace {
 
+// A slot changes under lingdata::stateLock, except for references taken and given back while at
+// least one other stays: a count of 1 or more keeps the slot's table in place, because the
+// reference that brings the count to 0 (and frees the table) is given back only under the lock.
+// So a count that is not 0 may be raised, and one above 1 lowered, without the lock.
 struct CacheSlot {
-  SortTable *table;        // the loaded sort, or null when it is not loaded
-  std::uint16_t refCount;  // acquisitions not yet released; 0 exactly when table is null
+  std::atomic<SortTable *> table;       // the loaded sort, or null when it is not loaded
+  std::atomic<std::uint16_t> refCount;  // acquisitions not yet released; 0 exactly when table is null
 };
 
 // Allocated at the first successful lookup with one slot per sort of the boot table, kept for
-// the life of the process. Guarded by lingdata::stateLock.
-CacheSlot *sortCache = nullptr;
-std::size_t sortCacheSlots = 0;
+// the life of the process; published (with its slot count) under lingdata::stateLock.
+std::atomic<CacheSlot *> sortCache{nullptr};
+std::atomic<std::size_t> sortCacheSlots{0};
 
 constexpr std::uint16_t maxReferences = 0xFFFF;
+
+// One more reference on the slot's table without the lock, when it is loaded and the count is
+// not full; null otherwise (the caller then goes the locked way).
+const SortTable *acquireLoaded(CacheSlot &slot) {
+  std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
+  while (n != 0 && n != maxReferences) {
+    // Acquire: pairs with the loader's release of the first reference, so the table and its
+    // contents are seen whole.
+    if (slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1), std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+      return slot.table.load(std::memory_order_acquire);
+  }
+  return nullptr;
+}
+
+// The slot of sort `index`, when the cache exists (the lock need not be held).
+CacheSlot *slotAt(std::size_t index) {
+  CacheSlot *cache = sortCache.load(std::memory_order_acquire);
+  if (cache == nullptr || index >= sortCacheSlots.load(std::memory_order_relaxed)) return nullptr;
+  return &cache[index];
+}
 
 // One more reference on the sort at `index` of the boot table's sort list, loading it when it is
 // not loaded; null when the cache cannot be had, the file does not load or the count is full.
 // The caller holds lingdata::stateLock.
 const SortTable *acquireIndexLocked(const BootTable &boot, std::uint16_t index) {
-  if (sortCache == nullptr) {
-    sortCache = static_cast<CacheSlot *>(allocateScratch(boot.sortCount * sizeof(CacheSlot)));
-    if (sortCache == nullptr) return nullptr;
-    sortCacheSlots = boot.sortCount;
+  CacheSlot *cache = sortCache.load(std::memory_order_relaxed);
+  if (cache == nullptr) {
+    cache = static_cast<CacheSlot *>(allocateScratch(boot.sortCount * sizeof(CacheSlot)));
+    if (cache == nullptr) return nullptr;
+    for (std::size_t i = 0; i < boot.sortCount; ++i) ::new (static_cast<void *>(&cache[i])) CacheSlot{};
+    sortCacheSlots.store(boot.sortCount, std::memory_order_relaxed);
+    sortCache.store(cache, std::memory_order_release);
   }
-  CacheSlot &slot = sortCache[index];
-  if (slot.table != nullptr) {
-    // The count is 16 bits wide: one more acquisition than it can hold is refused.
-    if (slot.refCount == maxReferences) return nullptr;
-    ++slot.refCount;
-    return slot.table;
+  CacheSlot &slot = cache[index];
+  if (SortTable *loaded = slot.table.load(std::memory_order_relaxed)) {
+    // Loaded, so the count is at least 1 and stays so while the lock is held; other threads may
+    // still raise or lower it. It is 16 bits wide: one more acquisition than it can hold is
+    // refused.
+    std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
+    do {
+      if (n == maxReferences) return nullptr;
+    } while (!slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1),
+                                                  std::memory_order_relaxed));
+    return loaded;
   }
   SortTable *table = loadSortTable(boot.sortList()[index].sortId);
   if (table == nullptr) return nullptr;
   table->cacheIndex = index;
-  slot.refCount = 1;
-  slot.table = table;
+  slot.table.store(table, std::memory_order_relaxed);
+  slot.refCount.store(1, std::memory_order_release);
   return table;
+}
+
+// acquireLoaded for the sort at `index`, when the cache exists.
+const SortTable *acquireIndexLoaded(std::uint16_t index) {
+  CacheSlot *slot = slotAt(index);
+  return slot ? acquireLoaded(*slot) : nullptr;
 }
 
 }  // namespace
 
 // The lookups read only the boot table, which stays unchanged once loaded: they run before the
-// lock is taken, which then covers the sort cache (and the sort file's loading) alone.
+// lock is taken. A sort that is loaded gets its reference without the lock; the lock covers the
+// loading of a sort file (and the cache's allocation).
 const SortTable *acquireSortByName(const char *name) {
   if (name == nullptr) return nullptr;
   const BootTable *boot = getBootTable();
   if (boot == nullptr) return nullptr;
   auto index = static_cast<std::int16_t>(findSortByName(*boot, name));
   if (index < 0) return nullptr;
+  if (const SortTable *table = acquireIndexLoaded(static_cast<std::uint16_t>(index))) return table;
   std::lock_guard guard(lingdata::stateLock);
   return acquireIndexLocked(*boot, static_cast<std::uint16_t>(index));
 }
@@ -65,6 +109,10 @@ const SortTable *acquireSortByLcid(LCID lcid) {
   // The language looked up last needs no search; any other is found in the language map first.
   const std::uint32_t last = lingdata::lastLanguageSort.load(std::memory_order_relaxed);
   const bool known = last != 0 && (last >> 16) == key;
+  if (known) {
+    const auto index = static_cast<std::uint16_t>((last & 0xFFFF) - 1);
+    if (const SortTable *table = acquireIndexLoaded(index)) return table;
+  }
   const int entry = known ? 0 : lingdata::findLanguageEntry(*boot, lcid);
   if (entry < 0) return nullptr;
   std::lock_guard guard(lingdata::stateLock);
@@ -82,16 +130,31 @@ const SortTable *acquireSortByLcid(LCID lcid) {
 int releaseSortTable(const SortTable *table) {
   if (table == nullptr) return 0;
   const std::uint16_t index = table->cacheIndex;
+  // The cache exists only once the boot table is loaded, with one slot for each of its sorts.
+  CacheSlot *slot = slotAt(index);
+  if (slot == nullptr || slot->table.load(std::memory_order_relaxed) != table) return 0;
+  // A reference that is not the last one goes back without the lock. Release: whatever this
+  // thread read of the table comes before the free by whoever gives back the last reference.
+  std::uint16_t n = slot->refCount.load(std::memory_order_relaxed);
+  while (n > 1) {
+    if (slot->refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n - 1), std::memory_order_release,
+                                             std::memory_order_relaxed))
+      return 1;
+  }
   SortTable *freed = nullptr;
   {
     std::lock_guard guard(lingdata::stateLock);
-    // The cache exists only once the boot table is loaded, with one slot for each of its sorts.
-    if (sortCache == nullptr || index >= sortCacheSlots) return 0;
-    CacheSlot &slot = sortCache[index];
-    if (slot.refCount == 0 || slot.table != table) return 0;
-    if (--slot.refCount == 0) {
-      freed = slot.table;
-      slot.table = nullptr;
+    if (slot->table.load(std::memory_order_relaxed) != table) return 0;
+    n = slot->refCount.load(std::memory_order_relaxed);
+    do {
+      if (n == 0) return 0;
+      // Acquire when this is the last reference: every other holder's reads of the table come
+      // before it is freed.
+    } while (!slot->refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n - 1),
+                                                   std::memory_order_acq_rel, std::memory_order_relaxed));
+    if (n == 1) {
+      freed = slot->table.load(std::memory_order_relaxed);
+      slot->table.store(nullptr, std::memory_order_relaxed);
     }
   }
   // No slot refers to it any more: no other thread can reach it.
@@ -102,10 +165,11 @@ int releaseSortTable(const SortTable *table) {
 namespace lingdata {
 
 void resetSortCacheLocked() {
-  for (std::size_t i = 0; i < sortCacheSlots; ++i) releaseSortBlock(sortCache[i].table);
-  releaseScratch(sortCache);
-  sortCache = nullptr;
-  sortCacheSlots = 0;
+  CacheSlot *cache = sortCache.exchange(nullptr, std::memory_order_relaxed);
+  const std::size_t slots = sortCacheSlots.exchange(0, std::memory_order_relaxed);
+  for (std::size_t i = 0; cache != nullptr && i < slots; ++i) releaseSortBlock(cache[i].table.load());
+  // The slots' atomics are trivially destructible: the block goes back as it is.
+  releaseScratch(cache);
 }
 
 }  // namespace lingdata

@@ -1,5 +1,6 @@
 // state.h: the process-wide state of the linguistic data, shared by the file loader and the sort
-// cache: one lock guards the boot table's loading, the path buffer and the sort cache.
+// cache: one lock guards the boot table's loading, the path buffer and the sort cache (whose
+// counts of a loaded sort also move without it, atomically; see sort_cache.cpp).
 #pragma once
 
 #include "lingdata/lingdata.h"

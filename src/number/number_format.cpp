@@ -263,7 +263,8 @@ int formatNumberA(LCID lcid, char *out, int outSize, const unsigned char *number
   if (parseNumberModel(modelText, model) != 0) return LXERR_FORMAT;
   const int size = out == nullptr ? 0 : std::max(outSize, 0);
   auto fail = [&](int status) {
-    if (out != nullptr) std::memset(out, '#', static_cast<std::size_t>(std::min<int>(model.width, size)));
+    const int fill = std::min<int>(model.width, size);
+    if (out != nullptr && fill > 0) std::memset(out, '#', static_cast<std::size_t>(fill));
     return status;
   };
   if (number == nullptr) return fail(LXERR_INVALID);

@@ -161,7 +161,12 @@ TEST(DataCompiler, RefusesADataSetThatDoesNotMatch) {
   auto setError = [&](std::vector<std::string> texts) {
     return errorOf([&] {
       std::vector<SortData> sorts;
-      for (std::size_t i = 0; i < texts.size(); ++i) sorts.push_back(parseSort(texts[i], "s" + std::to_string(i) + ".txt"));
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::string file = "s";  // built in steps: GCC 12 misreads "s" + std::to_string(i) (-Wrestrict)
+        file += std::to_string(i);
+        file += ".txt";
+        sorts.push_back(parseSort(texts[i], file));
+      }
       checkDataSet(boot, sorts);
     });
   };

@@ -122,6 +122,50 @@ TEST(LocaleTexts, AnsiFormsAreTheWideTextsConverted) {
   }
 }
 
+// The names that the formatter and the parser write and match are GetLocaleInfoW's texts, whether
+// they are read in place or copied, with the flags GetLocaleInfo accepts and for the locales it
+// refuses. One record read again for another type holds the second text only.
+TEST(LocaleTexts, NamesReadAreGetLocaleInfoTexts) {
+  using namespace talvex::win;
+  std::vector<win::LCTYPE> types;
+  for (int k = 0; k < 7; ++k) {
+    types.push_back(LOCALE_SDAYNAME1 + static_cast<win::LCTYPE>(k));
+    types.push_back(LOCALE_SABBREVDAYNAME1 + static_cast<win::LCTYPE>(k));
+  }
+  for (int k = 0; k < 12; ++k) {
+    types.push_back(LOCALE_SMONTHNAME1 + static_cast<win::LCTYPE>(k));
+    types.push_back(LOCALE_SABBREVMONTHNAME1 + static_cast<win::LCTYPE>(k));
+  }
+  for (win::LCTYPE type : {LOCALE_SMONTHNAME13, LOCALE_S1159, LOCALE_S2359, LOCALE_SLONGDATE})
+    types.push_back(type);
+  types.push_back(LOCALE_SDAYNAME1 | LOCALE_NOUSEROVERRIDE);
+  for (LCID lcid : {enUS, deDE, frFR, jaJP, LCID{0x0400}}) {
+    const platform::LocaleTexts texts(lcid);
+    LocaleText reused;
+    for (win::LCTYPE type : types) {
+      SCOPED_TRACE(testing::Message() << std::hex << lcid << " type " << type);
+      wchar want[256];
+      const int units = win::GetLocaleInfoW(lcid, type, want, 256);
+      ASSERT_GT(units, 0);
+      const std::u16string expected(want, want + units - 1);
+      LocaleText text;
+      ASSERT_TRUE(text.read(lcid, type));
+      EXPECT_EQ(std::u16string(text.data(), text.data() + text.length()), expected);
+      ASSERT_TRUE(reused.read(texts, lcid, type));
+      EXPECT_EQ(std::u16string(reused.data(), reused.data() + reused.length()), expected);
+    }
+  }
+  // What GetLocaleInfoW refuses is refused: a locale it does not know and a type it does not know.
+  struct Refused { LCID lcid; win::LCTYPE type; };
+  for (const Refused &r : {Refused{0x7FFF, LOCALE_SDAYNAME1}, Refused{enUS, 0x7FFFu}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.lcid << " type " << r.type);
+    EXPECT_EQ(win::GetLocaleInfoW(r.lcid, r.type, nullptr, 0), 0);
+    LocaleText text;
+    EXPECT_FALSE(text.read(r.lcid, r.type));
+    EXPECT_FALSE(text.read(platform::LocaleTexts(r.lcid), r.lcid, r.type));
+  }
+}
+
 TEST(YearPosition, RangeChecks) {
   YearPosition p;
   SYSTEMTIME st = dateTime(2000, 1, 1);

@@ -138,8 +138,8 @@ Fixed roundAt(Fixed f, int keepEnd) {
 
 // Cuts every digit below the pair of weight 100^w.
 Fixed truncateBelowPair(Fixed f, int w) {
-  int off = pairOffset(w) + 2;
-  for (int i = std::max(off, 0); i < fixedDigits; ++i) f.digits[i] = '0';
+  const std::size_t off = static_cast<std::size_t>(std::max(pairOffset(w) + 2, 0));
+  if (off < f.digits.size()) f.digits.replace(off, std::string::npos, f.digits.size() - off, '0');
   return f;
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -270,6 +272,74 @@ TEST(CodePages, SizesAndBuffers) {
   EXPECT_EQ(win::WideCharToMultiByte(CP_UTF8, 0, LXTEXT("\u3042\u3044"), 2, b, 4, nullptr, nullptr), 0);
   EXPECT_EQ(win::GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(std::string(b, 3), "\xE3\x81\x82");
+}
+
+// A text that does not fit is written up to its last whole character that does, at every size of
+// the buffer.
+TEST(CodePages, TextCutAtEveryBufferSize) {
+  const WView text = LXTEXT("\u65E5\u672C\u8A9E" "ab" "\u3042" "c" "\uFF71\u3044\u3046" "de" "\u4E00" "f");
+  const std::string bytes = "\x93\xFA\x96\x7B\x8C\xEA" "ab" "\x82\xA0" "c" "\xB1\x82\xA2\x82\xA4" "de" "\x88\xEA" "f";
+  const int lengths[] = {2, 2, 2, 1, 1, 2, 1, 1, 2, 2, 1, 1, 2, 1};  // bytes of each character
+  ASSERT_EQ(toBytes(932, text), bytes);
+  for (int capacity = 1; capacity < static_cast<int>(bytes.size()); ++capacity) {
+    SCOPED_TRACE(capacity);
+    std::size_t fits = 0;
+    for (int length : lengths) {
+      if (fits + length > static_cast<std::size_t>(capacity)) break;
+      fits += length;
+    }
+    std::string buffer(capacity + 2, 'x');  // two bytes past the end that must stay as they are
+    SetLastError(0);
+    EXPECT_EQ(win::WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), buffer.data(),
+                                       capacity, nullptr, nullptr),
+              0);
+    EXPECT_EQ(win::GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(hex(buffer.substr(0, fits)), hex(bytes.substr(0, fits)));
+    EXPECT_EQ(buffer.substr(capacity), "xx");
+  }
+}
+
+// One character with room to spare, as the character-wise reader and writer convert: the call
+// gives that character's units or bytes and writes nothing after them.
+TEST(CodePages, OneCharacterWithRoomToSpare) {
+  const DecodeCase reads[] = {
+      {932, "\x82\xA0", LXTEXT("\u3042")},
+      {932, "A", LXTEXT("A")},
+      {932, "\xB1", LXTEXT("\uFF71")},
+      {932, "\x81\x20", LXTEXT("\u30FB")},                // a pair that spells nothing: one unit
+      {932, "\x81\0"sv, WView(LXTEXT("\u30FB\0"), 2)},  // a NUL is never a trail byte
+      {932, "AB", LXTEXT("AB")},
+      {936, "\xC4\xE3", LXTEXT("\u4F60")},
+      {1252, "\x80", LXTEXT("\u20AC")},
+      {1252, "\xFC\xDF", LXTEXT("\u00FC\u00DF")},
+      {CP_ACP, "A", LXTEXT("A")},
+  };
+  for (const DecodeCase &c : reads) {
+    SCOPED_TRACE(testing::Message() << c.codePage << ": " << hex(c.bytes));
+    wchar units[8];
+    std::fill(std::begin(units), std::end(units), static_cast<wchar>(0xBEEF));
+    int n = win::MultiByteToWideChar(c.codePage, MB_PRECOMPOSED, c.bytes.data(),
+                                     static_cast<int>(c.bytes.size()), units, 8);
+    EXPECT_EQ(hex(WView(units, n > 0 ? n : 0)), hex(c.want));
+    EXPECT_EQ(units[c.want.size()], static_cast<wchar>(0xBEEF));
+  }
+  struct Write {
+    UINT codePage;
+    wchar unit;
+    std::string_view want;
+  };
+  const Write writes[] = {
+      {932, 0x3042, "\x82\xA0"}, {932, u'A', "A"},         {932, 0xFF71, "\xB1"},
+      {932, 0x00E9, "e"},        {949, 0xAC00, "\xB0\xA1"}, {1252, 0x20AC, "\x80"},
+      {1252, 0x4E00, "?"},       {CP_ACP, u'A', "A"},
+  };
+  for (const Write &c : writes) {
+    SCOPED_TRACE(testing::Message() << c.codePage << ": " << hex(WView(&c.unit, 1)));
+    char bytes[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    int n = win::WideCharToMultiByte(c.codePage, WC_COMPOSITECHECK, &c.unit, 1, bytes, 6, nullptr, nullptr);
+    EXPECT_EQ(hex(std::string_view(bytes, n > 0 ? n : 0)), hex(c.want));
+    EXPECT_EQ(bytes[c.want.size()], 'x');
+  }
 }
 
 TEST(CodePages, RefusedArguments) {

@@ -23,6 +23,32 @@ TEST(GlobalMemory, MovableZeroFilledBlockRoundTripsThroughItsHandle) {
   EXPECT_EQ(win::GlobalFree(block), nullptr);
 }
 
+// A zero-filled block is zero even where the heap hands back memory just released dirty, small
+// blocks and large ones alike.
+TEST(GlobalMemory, ZeroFilledBlocksAreZeroAfterDirtyOnesAreReleased) {
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{16}, std::size_t{100}, std::size_t{1024},
+                            std::size_t{1025}, std::size_t{5000}}) {
+    SCOPED_TRACE(bytes);
+    for (int round = 0; round < 3; ++round) {
+      HGLOBAL dirty = win::GlobalAlloc(GMEM_MOVEABLE, bytes);
+      ASSERT_NE(dirty, nullptr);
+      std::memset(win::GlobalLock(dirty), 0xA5, bytes);
+      win::GlobalUnlock(dirty);
+      ASSERT_EQ(win::GlobalFree(dirty), nullptr);
+      HGLOBAL clean = win::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+      ASSERT_NE(clean, nullptr);
+      const auto *p = static_cast<const unsigned char *>(win::GlobalLock(clean));
+      ASSERT_NE(p, nullptr);
+      std::size_t nonZero = 0;
+      for (std::size_t i = 0; i < bytes; ++i) nonZero += p[i] != 0;
+      EXPECT_EQ(nonZero, 0u);
+      EXPECT_EQ(win::GlobalSize(clean), bytes);
+      win::GlobalUnlock(clean);
+      EXPECT_EQ(win::GlobalFree(clean), nullptr);
+    }
+  }
+}
+
 TEST(Scratch, InjectedFailureRefusesThenRecovers) {
   faults::failAllocationsAfter(1);
   ScratchBlock<int> first(4);

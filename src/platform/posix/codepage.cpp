@@ -391,15 +391,28 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
         const std::uint16_t *table = t.fromUnicode;
         int at = count;
         const int room = out.capacity - 2;
-        for (; i + 2 < n && at <= room; ++i) {
-          std::uint16_t bytes = table[src[i]];
-          if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(d + at, &bytes, 2);
-          } else {
-            d[at] = static_cast<char>(bytes);
-            d[at + 1] = static_cast<char>(bytes >> 8);
+        const int last = n - 2;
+        while (i < last && at <= room) {
+          // A unit takes two bytes at most, so a block of this many units fits without a check
+          // of the room for each one.
+          const int fits = (room - at) / 2 + 1;
+          const WCHAR *s = src + i;
+          const WCHAR *end = s + (last - i < fits ? last - i : fits);
+          i += static_cast<int>(end - s);
+          char *o = d + at;
+          for (; s != end; ++s) {
+            std::uint16_t bytes = table[*s];
+            if constexpr (std::endian::native == std::endian::little) {
+              std::memcpy(o, &bytes, 2);
+            } else {
+              o[0] = static_cast<char>(bytes);
+              o[1] = static_cast<char>(bytes >> 8);
+            }
+            // One byte, or two above 0xFF, without a branch (the lengths follow the text) and
+            // with one addition to the position from unit to unit.
+            o += (bytes + 0x1FF00u) >> 16;
           }
-          at += 1 + (bytes > 0xFF);
+          at = static_cast<int>(o - d);
         }
         count = at;
       }
@@ -440,32 +453,23 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
   return 1;
 }
 
-}  // namespace
-
-BOOL IsValidCodePage(UINT codePage) {
-  return codePage == CP_UTF8 || codepage::isKnownCodePage(codePage);
-}
-
-BOOL GetCPInfo(UINT codePage, CPINFO *info) {
+// The general forms: every argument check, code page and flag.
+[[gnu::noinline]] BOOL cpInfoOf(UINT codePage, CPINFO *info) {
   if (info == nullptr) return failWith(ERROR_INVALID_PARAMETER);
   codePage = resolveCodePage(codePage);
   if (codePage == CP_UTF8) {
-    std::memset(info, 0, sizeof *info);
-    info->MaxCharSize = 4;
-    info->DefaultChar[0] = '?';
+    static constexpr CPINFO utf8Info{4, {'?', 0}, {}};
+    *info = utf8Info;
     return 1;
   }
   const codepage::Table *t = codepage::findTable(codePage);
   if (t == nullptr) return failWith(ERROR_INVALID_PARAMETER);
-  std::memset(info, 0, sizeof *info);
-  info->MaxCharSize = t->maxCharSize;
-  info->DefaultChar[0] = static_cast<BYTE>(t->defaultChar);
-  std::memcpy(info->LeadByte, t->leadByte, MAX_LEADBYTES);
+  *info = t->info;
   return 1;
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char *src, int srcBytes, WCHAR *dest,
-                        int destCount) {
+[[gnu::noinline]] int convertToWide(UINT codePage, DWORD flags, const char *src, int srcBytes,
+                                    WCHAR *dest, int destCount) {
   if (src == nullptr || srcBytes == 0 || destCount < 0 ||
       (destCount != 0 && (dest == nullptr || static_cast<const void *>(src) == dest))) {
     return failWith(ERROR_INVALID_PARAMETER);
@@ -495,8 +499,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char *src, int srcByte
   return out.count;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR *src, int srcCount, char *dest,
-                        int destBytes, const char *defaultChar, BOOL *usedDefault) {
+[[gnu::noinline]] int convertToBytes(UINT codePage, DWORD flags, const WCHAR *src, int srcCount,
+                                     char *dest, int destBytes, const char *defaultChar,
+                                     BOOL *usedDefault) {
   if (src == nullptr || srcCount == 0 || destBytes < 0 ||
       (destBytes != 0 && (dest == nullptr || static_cast<const void *>(src) == dest))) {
     return failWith(ERROR_INVALID_PARAMETER);
@@ -533,6 +538,70 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR *src, int srcCou
   if (done < 0) return 0;
   if (out.full) return failWith(ERROR_INSUFFICIENT_BUFFER);
   return out.count;
+}
+
+}  // namespace
+
+BOOL IsValidCodePage(UINT codePage) {
+  return codePage == CP_UTF8 || codepage::isKnownCodePage(codePage);
+}
+
+BOOL GetCPInfo(UINT codePage, CPINFO *info) {
+  // A built table page, as the character-wise conversions ask for every character: one copy.
+  if (info != nullptr && codePage > CP_THREAD_ACP) {
+    if (const codepage::Table *t = codepage::findBuiltTable(codePage)) {
+      *info = t->info;
+      return 1;
+    }
+  }
+  return cpInfoOf(codePage, info);
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char *src, int srcBytes, WCHAR *dest,
+                        int destCount) {
+  // One character of a built table page, as readers of a byte stream convert: the bytes and the
+  // flags ask for nothing beyond one or two look-ups, and the room takes every unit they can
+  // give. Everything else, the first use of a page included, takes the general way.
+  if ((srcBytes == 1 || srcBytes == 2) && destCount >= 2 && src != nullptr && dest != nullptr &&
+      static_cast<const void *>(src) != dest &&
+      (flags & ~(MB_PRECOMPOSED | MB_USEGLYPHCHARS)) == 0 && codePage > CP_THREAD_ACP &&
+      codePage != CP_UTF8) {
+    if (const codepage::Table *t = codepage::findBuiltTable(codePage)) {
+      const auto *b = reinterpret_cast<const BYTE *>(src);
+      if (srcBytes == 1) {
+        dest[0] = t->toUnicode[b[0]];
+        return 1;
+      }
+      // A lead byte takes the next one as its trail, unless that is the NUL.
+      if (t->lead[b[0]] && b[1] != 0) {
+        dest[0] = t->trail[b[0]][b[1]];
+        return 1;
+      }
+      dest[0] = t->toUnicode[b[0]];
+      dest[1] = t->toUnicode[b[1]];
+      return 2;
+    }
+  }
+  return convertToWide(codePage, flags, src, srcBytes, dest, destCount);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR *src, int srcCount, char *dest,
+                        int destBytes, const char *defaultChar, BOOL *usedDefault) {
+  // One unit into a built table page with the page's own default character, as writers of a
+  // byte stream convert: one look-up. A single unit has nothing to compose with.
+  if (srcCount == 1 && destBytes >= 2 && src != nullptr && dest != nullptr &&
+      static_cast<const void *>(src) != dest && (flags & ~WC_COMPOSITECHECK) == 0 &&
+      defaultChar == nullptr && usedDefault == nullptr && codePage > CP_THREAD_ACP &&
+      codePage != CP_UTF8) {
+    if (const codepage::Table *t = codepage::findBuiltTable(codePage)) {
+      std::uint16_t bytes = t->fromUnicode[src[0]];
+      dest[0] = static_cast<char>(bytes);
+      if (bytes <= 0xFF) return 1;
+      dest[1] = static_cast<char>(bytes >> 8);
+      return 2;
+    }
+  }
+  return convertToBytes(codePage, flags, src, srcCount, dest, destBytes, defaultChar, usedDefault);
 }
 
 }  // namespace talvex::win

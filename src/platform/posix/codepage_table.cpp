@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -105,12 +106,7 @@ constexpr PageInfo pages[] = {
 };
 constexpr std::size_t pageCount = sizeof pages / sizeof pages[0];
 
-std::atomic<const Table *> built[pageCount];
-
-// A page's slot in `pageSlots` is its number modulo slotCount, a modulus under which every
-// supported page has a slot of its own, so that finding a page is one division and one compare.
-constexpr std::size_t slotCount = 109;
-
+// Which page each slot holds, as an index into `pages` plus one (0: none).
 struct PageSlots {
   std::uint8_t indexPlusOne[slotCount] = {};
 };
@@ -118,7 +114,7 @@ struct PageSlots {
 constexpr PageSlots makePageSlots() {
   PageSlots slots;
   for (std::size_t i = 0; i < pageCount; ++i) {
-    std::size_t slot = pages[i].codePage % slotCount;
+    std::size_t slot = slotOf(pages[i].codePage);
     // Two pages in one slot make this a non-constant expression, failing the build.
     if (slots.indexPlusOne[slot] != 0) throw "two code pages share a slot";
     slots.indexPlusOne[slot] = static_cast<std::uint8_t>(i + 1);
@@ -128,11 +124,19 @@ constexpr PageSlots makePageSlots() {
 
 constexpr PageSlots pageSlots = makePageSlots();
 
-const PageInfo *infoOf(UINT codePage, std::size_t *index) {
-  std::size_t slot = pageSlots.indexPlusOne[codePage % slotCount];
+const PageInfo *infoOf(UINT codePage) {
+  std::size_t slot = pageSlots.indexPlusOne[slotOf(codePage)];
   if (slot == 0 || pages[slot - 1].codePage != codePage) return nullptr;
-  *index = slot - 1;
   return &pages[slot - 1];
+}
+
+constexpr std::array<UINT, slotCount> makeSlotPages() {
+  std::array<UINT, slotCount> out{};
+  for (std::size_t slot = 0; slot < slotCount; ++slot) {
+    std::size_t i = pageSlots.indexPlusOne[slot];
+    out[slot] = i == 0 ? 0xFFFFFFFFu : pages[i - 1].codePage;
+  }
+  return out;
 }
 
 struct ConverterCloser {
@@ -328,6 +332,9 @@ std::unique_ptr<OwnedTable> build(const PageInfo &info) {
     for (int b = info.leadByte[2 * pair]; b <= info.leadByte[2 * pair + 1]; ++b) t->lead[b] = true;
   }
   t->maxCharSize = info.leadByte[0] ? 2 : 1;
+  t->info.MaxCharSize = t->maxCharSize;
+  t->info.DefaultChar[0] = static_cast<BYTE>(t->defaultChar);
+  std::memcpy(t->info.LeadByte, info.leadByte, MAX_LEADBYTES);
   if (!buildToUnicode(conv.get(), info, *t)) return nullptr;
   buildFromUnicode(conv.get(), info, *t);
   int from = -1, to = -1;
@@ -344,35 +351,25 @@ std::unique_ptr<OwnedTable> build(const PageInfo &info) {
 
 }  // namespace
 
-bool isKnownCodePage(UINT codePage) {
-  std::size_t index;
-  return infoOf(codePage, &index) != nullptr;
-}
+bool isKnownCodePage(UINT codePage) { return infoOf(codePage) != nullptr; }
 
-namespace {
+constexpr std::array<UINT, slotCount> slotPage = makeSlotPages();
+std::atomic<const Table *> slotTable[slotCount];
 
-// The first use of a page: builds its table and publishes it. Kept out of line so that the look-up
-// of a built page stays a few instructions.
-[[gnu::noinline]] const Table *buildAndPublish(const PageInfo &info, std::size_t index) {
+const Table *findTableSlow(UINT codePage) {
+  const PageInfo *info = infoOf(codePage);
+  if (info == nullptr) return nullptr;
+  std::atomic<const Table *> &slot = slotTable[slotOf(codePage)];
+  if (const Table *table = slot.load(std::memory_order_acquire)) return table;
   // Two threads may build the same page at once; the first to publish wins and the other drops
   // its copy. A failed build publishes nothing, so the next call tries again.
-  std::unique_ptr<OwnedTable> fresh = build(info);
+  std::unique_ptr<OwnedTable> fresh = build(*info);
   if (!fresh) return nullptr;
   const Table *expected = nullptr;
-  if (built[index].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
+  if (slot.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
     return fresh.release();
   }
   return expected;
-}
-
-}  // namespace
-
-const Table *findTable(UINT codePage) {
-  std::size_t index;
-  const PageInfo *info = infoOf(codePage, &index);
-  if (info == nullptr) return nullptr;
-  if (const Table *table = built[index].load(std::memory_order_acquire)) return table;
-  return buildAndPublish(*info, index);
 }
 
 }  // namespace talvex::win::codepage

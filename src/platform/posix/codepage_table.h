@@ -5,6 +5,9 @@
 
 #include "platform/win32.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace talvex::win::codepage {
@@ -22,6 +25,7 @@ struct Table {
   UINT codePage;
   UINT maxCharSize;                    // 1 for single-byte pages, 2 for double-byte ones
   BYTE leadByte[MAX_LEADBYTES];        // lead-byte ranges as GetCPInfo reports them
+  CPINFO info;                         // the whole record GetCPInfo gives, ready to copy
   char16_t defaultUnicode;             // what bytes that spell no character become
   std::uint16_t defaultChar;           // the page's own replacement character ('?')
   // Single-byte pages: every byte outside changedFrom..changedTo decodes to the unit of the same
@@ -43,9 +47,34 @@ struct Table {
   BitSet<65536> exact;   // units that map exactly
 };
 
+// Every known page has a slot of its own among slotCount, found by one multiplication and a
+// shift (a build-time check in codepage_table.cpp keeps the slots apart). A slot holds its page's
+// number and, once built, its table, which never changes or goes away after that.
+inline constexpr std::size_t slotBits = 6;
+inline constexpr std::size_t slotCount = std::size_t{1} << slotBits;
+inline constexpr std::size_t slotOf(UINT codePage) {
+  return static_cast<std::uint32_t>(codePage * 0x384735D1u) >> (32 - slotBits);
+}
+extern const std::array<UINT, slotCount> slotPage;  // 0xFFFFFFFF in a slot of no page
+extern std::atomic<const Table *> slotTable[slotCount];
+
+// The table of a page that has been built already, or null (also for an unknown page): two loads
+// that do not wait for each other, for the hot paths that leave everything else to findTable.
+inline const Table *findBuiltTable(UINT codePage) {
+  const std::size_t slot = slotOf(codePage);
+  const Table *table = slotTable[slot].load(std::memory_order_acquire);
+  return slotPage[slot] == codePage ? table : nullptr;
+}
+
+// The first use of a page (or a page that is not known): builds and publishes its table.
+const Table *findTableSlow(UINT codePage);
+
 // The table of a real code page number (CP_ACP and the like already resolved), or null when the
 // page is unknown or its table could not be built. Safe to call from any thread.
-const Table *findTable(UINT codePage);
+inline const Table *findTable(UINT codePage) {
+  if (const Table *table = findBuiltTable(codePage)) return table;
+  return findTableSlow(codePage);
+}
 
 // Whether findTable knows the page (without building its table).
 bool isKnownCodePage(UINT codePage);

@@ -66,6 +66,9 @@ enum Slot : std::uint8_t {
 // The slot that answers a LOCALE_* type (flags already removed), or -1 for a type not kept.
 int slotOf(LCTYPE type);
 
+// The flags that a GetLocaleInfo type may carry besides the type itself.
+inline constexpr LCTYPE localeTypeFlags = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
+
 // One locale's strings, in UCS-2, each without a terminating NUL.
 struct LocaleRecord {
   std::uint16_t offset[slotCount];

@@ -13,9 +13,6 @@ namespace talvex::win {
 
 namespace {
 
-// Flags that a GetLocaleInfo type may carry besides the type itself.
-constexpr LCTYPE typeFlags = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
-
 // The record and slot of a request, or an error for GetLastError.
 struct Lookup {
   const posix::LocaleRecord *record = nullptr;
@@ -30,7 +27,7 @@ Lookup lookUp(LCID lcid, LCTYPE type) {
     result.error = ERROR_INVALID_FLAGS;
     return result;
   }
-  result.slot = posix::slotOf(type & ~typeFlags);
+  result.slot = posix::slotOf(type & ~posix::localeTypeFlags);
   if (result.slot < 0) {
     result.error = ERROR_INVALID_FLAGS;
     return result;

@@ -1,5 +1,6 @@
 // locale_record.cpp: builds the immutable record of one locale from ICU, once, and publishes it.
 // Date and time patterns of CLDR are translated here into Windows picture notation.
+#include "platform/locale_view.h"
 #include "platform/posix/locale_data.h"
 
 #include <unicode/ucal.h>
@@ -639,3 +640,24 @@ const LocaleRecord *localeRecord(int index) {
 }
 
 }  // namespace talvex::win::posix
+
+namespace talvex::platform {
+
+// The records never change once published and are never freed, so a text can be handed out by
+// address. The checks are GetLocaleInfoW's, so a request that it refuses is refused here too.
+void LocaleTexts::open(LCID lcid) {
+  const int index = win::posix::localeIndex(win::posix::resolveLcid(lcid));
+  data_ = index < 0 ? nullptr : win::posix::localeRecord(index);
+}
+
+bool LocaleTexts::view(win::LCTYPE type, const wchar *&text, int &length) const {
+  if (data_ == nullptr || (type & win::LOCALE_RETURN_NUMBER)) return false;
+  const int slot = win::posix::slotOf(type & ~win::posix::localeTypeFlags);
+  if (slot < 0) return false;
+  const std::u16string_view value = static_cast<const win::posix::LocaleRecord *>(data_)->get(slot);
+  text = value.data();
+  length = static_cast<int>(value.size());
+  return true;
+}
+
+}  // namespace talvex::platform

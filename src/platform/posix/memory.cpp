@@ -36,12 +36,18 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  void *raw = (flags & GMEM_ZEROINIT) ? std::calloc(1, sizeof(BlockHeader) + bytes)
-                                      : std::malloc(sizeof(BlockHeader) + bytes);
+  // A small zero-filled block is malloc and a clear rather than calloc: the C library serves
+  // small blocks from its per-thread cache through malloc only. A large one keeps calloc, which
+  // can take pages that are zero already instead of clearing them.
+  constexpr std::size_t smallBlock = 1024;
+  const bool clear = (flags & GMEM_ZEROINIT) != 0;
+  void *raw = clear && bytes > smallBlock ? std::calloc(1, sizeof(BlockHeader) + bytes)
+                                          : std::malloc(sizeof(BlockHeader) + bytes);
   if (raw == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  if (clear && bytes <= smallBlock) std::memset(static_cast<BlockHeader *>(raw) + 1, 0, bytes);
   auto *header = static_cast<BlockHeader *>(raw);
   header->bytes = bytes;
   header->marker = blockMarker;
