@@ -252,7 +252,7 @@ thread_local LastModel lastModel;
 // How many code units from the start `text` shares with `known` (`knownLength` units, none of
 // them NUL); the comparison stops at the first difference, so nothing after a NUL of `text` is
 // read.
-[[gnu::noipa]] std::size_t sharedPrefix(const wchar *text, const wchar *known, std::size_t knownLength) {
+[[gnu::noinline]] std::size_t sharedPrefix(const wchar *text, const wchar *known, std::size_t knownLength) {
   std::size_t k = 0;
   while (k < knownLength && text[k] == known[k]) ++k;
   return k;
