@@ -341,6 +341,47 @@ struct DefaultChar {
   int length;
 };
 
+// Writes the bytes of the units [s, end) of a double-byte page from `o` on, with room for two
+// bytes a unit and nothing composed; returns the end of what it wrote. Both bytes are stored
+// always, the second as 0 after a one-byte character, which the next one overwrites. Kept out of
+// line: inlined into the general writer, the loop is scheduled worse.
+[[gnu::noinline]] char *narrowBlock(const std::uint16_t *table, const WCHAR *s, const WCHAR *end, char *o) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two units a step, in one four-byte store: the second character's bytes go right behind
+    // the first's. The bytes past the second character lie within the two a unit that the
+    // block has room for, and the next step overwrites them.
+    for (; end - s >= 4; s += 4) {
+      const std::uint64_t b0 = table[s[0]], b1 = table[s[1]], b2 = table[s[2]], b3 = table[s[3]];
+      const std::uint64_t l0 = (b0 + 0x1FF00u) >> 16, l1 = (b1 + 0x1FF00u) >> 16;
+      const std::uint64_t l2 = (b2 + 0x1FF00u) >> 16, l3 = (b3 + 0x1FF00u) >> 16;
+      const std::uint64_t word = b0 | (b1 << (8 * l0)) | (b2 << (8 * (l0 + l1))) | (b3 << (8 * (l0 + l1 + l2)));
+      std::memcpy(o, &word, 8);
+      o += l0 + l1 + l2 + l3;
+    }
+    for (; end - s >= 2; s += 2) {
+      const std::uint32_t first = table[s[0]];
+      const std::uint32_t second = table[s[1]];
+      const std::uint32_t firstLength = (first + 0x1FF00u) >> 16;
+      const std::uint32_t word = first | (second << (8 * firstLength));
+      std::memcpy(o, &word, 4);
+      o += firstLength + ((second + 0x1FF00u) >> 16);
+    }
+  }
+  for (; s != end; ++s) {
+    std::uint16_t bytes = table[*s];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(o, &bytes, 2);
+    } else {
+      o[0] = static_cast<char>(bytes);
+      o[1] = static_cast<char>(bytes >> 8);
+    }
+    // One byte, or two above 0xFF, without a branch (the lengths follow the text) and with one
+    // addition to the position from unit to unit.
+    o += (bytes + 0x1FF00u) >> 16;
+  }
+  return o;
+}
+
 int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, Output<char> &out,
                 const DefaultChar &fallback, BOOL *usedDefault) {
   const bool noBestFit = flags & WC_NO_BEST_FIT_CHARS;
@@ -399,20 +440,7 @@ int wideToBytes(const codepage::Table &t, DWORD flags, const WCHAR *src, int n, 
           const WCHAR *s = src + i;
           const WCHAR *end = s + (last - i < fits ? last - i : fits);
           i += static_cast<int>(end - s);
-          char *o = d + at;
-          for (; s != end; ++s) {
-            std::uint16_t bytes = table[*s];
-            if constexpr (std::endian::native == std::endian::little) {
-              std::memcpy(o, &bytes, 2);
-            } else {
-              o[0] = static_cast<char>(bytes);
-              o[1] = static_cast<char>(bytes >> 8);
-            }
-            // One byte, or two above 0xFF, without a branch (the lengths follow the text) and
-            // with one addition to the position from unit to unit.
-            o += (bytes + 0x1FF00u) >> 16;
-          }
-          at = static_cast<int>(o - d);
+          at = static_cast<int>(narrowBlock(table, s, end, d + at) - d);
         }
         count = at;
       }
