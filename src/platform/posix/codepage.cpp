@@ -279,7 +279,7 @@ int bytesToWide(const codepage::Table &t, DWORD flags, const BYTE *src, int n, O
   }
   if (!strict && !composite && (out.capacity == 0 || out.capacity >= n)) {
     // Never more units than bytes, so the buffer cannot fill up: one look-up per character,
-    // without branches (every byte has a trail table, the one of a non-lead byte unused).
+    // with the trail table of the byte (every byte has one, the one of a non-lead byte unused).
     int count = 0;
     int i = 0;
     WCHAR *d = out.capacity == 0 ? nullptr : out.dest;
