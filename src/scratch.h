@@ -57,7 +57,11 @@ class ScratchBlock {
     }
     return *this;
   }
-  ~ScratchBlock() { releaseScratch(data_); }
+  // An empty block (the common case of a buffer kept for a text that rarely needs it) costs no
+  // call.
+  ~ScratchBlock() {
+    if (data_ != nullptr) releaseScratch(data_);
+  }
 
   explicit operator bool() const { return data_ != nullptr; }
   T *get() const { return data_; }

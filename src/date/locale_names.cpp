@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace talvex {
 
@@ -138,11 +139,6 @@ int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st) {
   return 0;
 }
 
-void LocaleText::dropCopy() {
-  releaseScratch(heap_);
-  heap_ = nullptr;
-}
-
 bool LocaleText::copy(LCID lcid, LCTYPE type) {
   data_ = local_;
   length_ = 0;
@@ -155,8 +151,8 @@ bool LocaleText::copy(LCID lcid, LCTYPE type) {
     if (!block) return false;
     n = win::GetLocaleInfoW(lcid, type, block.get(), size);
     if (n == 0) return false;
-    heap_ = block.release();
-    data_ = heap_;
+    heap_ = std::move(block);
+    data_ = heap_.get();
   }
   length_ = n - 1;
   return true;

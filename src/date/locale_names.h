@@ -53,16 +53,14 @@ int yearPositionUnderRule(char rule, YearPosition &out, const SYSTEMTIME &st);
 class LocaleText {
  public:
   LocaleText() = default;
-  ~LocaleText() {
-    if (heap_) releaseScratch(heap_);
-  }
+  // The text may lie in the record itself: it is neither copied nor moved.
   LocaleText(const LocaleText &) = delete;
   LocaleText &operator=(const LocaleText &) = delete;
   // Reads the text of `type`; false when the locale has none (or no memory for a long one).
   bool read(LCID lcid, win::LCTYPE type) { return read(platform::LocaleTexts(lcid), lcid, type); }
   // The same with the locale's texts found already (`texts` opened for `lcid`).
   bool read(const platform::LocaleTexts &texts, LCID lcid, win::LCTYPE type) {
-    if (heap_) dropCopy();
+    if (heap_) heap_ = ScratchBlock<wchar>();
     if (texts.view(type, data_, length_)) return true;
     return copy(lcid, type);
   }
@@ -72,11 +70,10 @@ class LocaleText {
  private:
   // Reads the text with GetLocaleInfoW into the record or a scratch block.
   bool copy(LCID lcid, win::LCTYPE type);
-  void dropCopy();
 
   const wchar *data_ = local_;
   int length_ = 0;
-  wchar *heap_ = nullptr;  // a scratch block for a long text that had to be copied
+  ScratchBlock<wchar> heap_;  // a long text that had to be copied
   // Filled when a short text is copied; not cleared, as GetLocaleInfoW writes it first.
   wchar local_[64];
 };
