@@ -1,94 +1,18 @@
 #!/bin/sh
-# The PostgreSQL extension on a private server: the extension is installed with DESTDIR into a
-# staging copy of the server's directories (beside a copy of the server's programs, which find
-# their share and library directories relative to themselves), a cluster is made in a temporary
-# directory and started on a Unix socket only, with talvex preloaded and talvex.data_dir set.
-# Checks the functions, their errors' SQLSTATEs, and that a parallel plan over ROWS rows and a
-# table partitioned in four order the rows as `talvex sort` does. As root, the server runs as
-# the postgres user (initdb refuses root).
+# The PostgreSQL extension on a private server (pg_server.sh): installed with DESTDIR, loaded
+# with talvex.data_dir set and KDN_NLS naming nothing. Checks the functions, their errors'
+# SQLSTATEs, and that a parallel plan over ROWS rows and a table partitioned in four order the
+# rows as `talvex sort` does.
 # Arguments: PG_CONFIG PG_BUILD_DIR PG_SOURCE_DIR TALVEX_INCLUDEDIR TALVEX_LIBDIR TALVEX DATA_DIR [ROWS]
 set -eu
 pg_config=$1 pgbuild=$2 pgsource=$3 talvex_include=$4 talvex_lib=$5 tool=$6 data=$7 rows=${8:-1000000}
 
-bindir=$("$pg_config" --bindir)
-sharedir=$("$pg_config" --sharedir)
-pkglibdir=$("$pg_config" --pkglibdir)
-if [ ! -x "$bindir/postgres" ] || [ ! -x "$bindir/initdb" ]; then
-  echo "no PostgreSQL server in $bindir: skipped"
+. "$(dirname "$0")/pg_server.sh"
+if ! pg_server_available; then
+  echo "no PostgreSQL server beside $pg_config: skipped"
   exit 0
 fi
-
-root=$(mktemp -d "${TMPDIR:-/tmp}/talvex-pg.XXXXXX")
-chmod 755 "$root"
-stage="$root/stage"
-cluster="$root/cluster"
-socket="$root/socket"
-work="$root/work"
-mkdir -p "$cluster" "$socket" "$work"
-as_server=""
-if [ "$(id -u)" = 0 ]; then
-  as_server="runuser -u postgres --"
-  chown postgres "$cluster" "$socket" "$work"
-fi
-server_started=""
-cleanup() {
-  if [ -n "$server_started" ]; then
-    $as_server "$stage$bindir/pg_ctl" -D "$cluster" -m immediate -w stop >/dev/null 2>&1 || true
-  fi
-  rm -rf "$root"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/server.log" ] && tail -20 "$work/server.log" >&2
-  exit 1
-}
-
-# The install command of the README, into the staging tree.
-env -u MAKEFLAGS -u MAKELEVEL make -s -C "$pgbuild" -f "$pgsource/Makefile" VPATH="$pgsource" PG_CONFIG="$pg_config" \
-  TALVEX_INCLUDEDIR="$talvex_include" TALVEX_LIBDIR="$talvex_lib" DESTDIR="$stage" install >/dev/null
-[ -f "$stage$sharedir/extension/talvex.control" ] || fail "the control file was not installed under DESTDIR"
-[ -f "$stage$pkglibdir/talvex.so" ] || fail "the module was not installed under DESTDIR"
-
-# The server's programs are copied (they resolve symbolic links to find their directories); the
-# rest of its directories is linked.
-mkdir -p "$stage$bindir"
-cp "$bindir/postgres" "$bindir/initdb" "$bindir/pg_ctl" "$stage$bindir/"
-link_missing() {
-  for f in "$1"/*; do
-    [ -e "$2/$(basename "$f")" ] || ln -s "$f" "$2/"
-  done
-}
-link_missing "$sharedir" "$stage$sharedir"
-link_missing "$sharedir/extension" "$stage$sharedir/extension"
-link_missing "$pkglibdir" "$stage$pkglibdir"
-chmod -R a+rX "$stage"
-
-$as_server "$stage$bindir/initdb" -D "$cluster" -U talvex_test -A trust -E UTF8 --locale=C >"$work/initdb.log" 2>&1 ||
-  { cat "$work/initdb.log" >&2; fail "initdb"; }
-
-# Settings go into the configuration file as data: quotes doubled, backslashes escaped.
-conf_string() { printf "'%s'" "$(printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e "s/'/''/g")"; }
-{
-  echo "listen_addresses = ''"
-  echo "unix_socket_directories = $(conf_string "$socket")"
-  echo "shared_preload_libraries = 'talvex'"
-  echo "talvex.data_dir = $(conf_string "$data")"
-  echo "max_worker_processes = 8"
-  echo "max_parallel_workers = 8"
-  echo "fsync = off"
-} >>"$cluster/postgresql.conf"
-
-# KDN_NLS names no data: the server must take its data from talvex.data_dir.
-$as_server env KDN_NLS=/nonexistent "$stage$bindir/pg_ctl" -D "$cluster" -l "$work/server.log" -w -t 60 start >/dev/null ||
-  fail "the server did not start"
-server_started=1
-
-psql_run() {
-  $as_server psql -X -q -At -v ON_ERROR_STOP=1 -h "$socket" -U talvex_test -d postgres "$@"
-}
+pg_server_start
 
 # ---- the functions
 psql_run -c "CREATE EXTENSION talvex" || fail "CREATE EXTENSION"
