@@ -37,15 +37,44 @@ struct CompareScratch {
 
 }  // namespace talvex::ext
 
+namespace talvex::ext {
+namespace {
+
+// The key of a short text in fixed buffers, with no allocation: false when it does not fit them.
+constexpr std::size_t shortText = 64;
+struct ShortKey {
+  unsigned char bytes[shortText * 4 + 16];
+  int length = 0;
+};
+bool shortKey(LXHANDLE h, TxText text, ShortKey &key) {
+  if (text.length > shortText) return false;
+  LXWCHAR wide[shortText];
+  unsigned left = 0;
+  const unsigned n = lxUTF8ToUCS2(wide, shortText, reinterpret_cast<const unsigned char *>(text.data),
+                                  static_cast<unsigned>(text.length), &left);
+  int unused = 0;
+  key.length = lxGetSortKeyW(h, key.bytes, static_cast<int>(sizeof key.bytes), wide, n, &unused);
+  return key.length >= 0 && unused == 0;
+}
+
+}  // namespace
+}  // namespace talvex::ext
+
 using namespace talvex::ext;
 
 extern "C" TxStatus txSortKey(void *handle, TxText text, TxText *key) {
   return guarded([&] {
+    ShortKey shortOne;
+    std::string &out = resultBuffer();
+    if (shortKey(static_cast<LXHANDLE>(handle), text, shortOne)) {
+      out.assign(reinterpret_cast<const char *>(shortOne.bytes), static_cast<std::size_t>(shortOne.length));
+      *key = result(out);
+      return TX_OK;
+    }
     thread_local WString wide;
     thread_local std::vector<unsigned char> bytes;
     toWide(view(text), wide);
     buildKey(static_cast<LXHANDLE>(handle), wide, bytes);
-    std::string &out = resultBuffer();
     out.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     *key = result(out);
     return TX_OK;
@@ -54,6 +83,13 @@ extern "C" TxStatus txSortKey(void *handle, TxText text, TxText *key) {
 
 extern "C" int txCompare(void *handle, TxText a, TxText b) {
   int order = 0;
+  ShortKey ka, kb;
+  // Most texts of a column are short: their keys are built on the stack.
+  if (shortKey(static_cast<LXHANDLE>(handle), a, ka) && shortKey(static_cast<LXHANDLE>(handle), b, kb)) {
+    order = std::memcmp(ka.bytes, kb.bytes, static_cast<std::size_t>(std::min(ka.length, kb.length)));
+    if (order == 0) order = (ka.length > kb.length) - (ka.length < kb.length);
+    return order != 0 ? order : view(a).compare(view(b));
+  }
   const TxStatus s = guarded([&] {
     thread_local CompareScratch scratch;
     toWide(view(a), scratch.wide[0]);

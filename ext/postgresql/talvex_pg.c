@@ -111,17 +111,38 @@ static uint32_t localeArgument(FunctionCallInfo fcinfo, int at, const char *func
   return lcid;
 }
 
+/* The sort of the last call at this call site, so that a column's rows look it up once. */
+typedef struct SortCache {
+  void *handle;
+  size_t length;
+  char name[20];
+} SortCache;
+
 PG_FUNCTION_INFO_V1(talvex_sortkey);
 Datum talvex_sortkey(PG_FUNCTION_ARGS) {
   TxText words, key;
   TxText sort;
+  SortCache *cache = (SortCache *)fcinfo->flinfo->fn_extra;
   void *handle = NULL;
-  TxStatus s;
+  TxStatus s = TX_OK;
   bytea *out;
   ensureReady();
   words = utf8Argument(PG_GETARG_TEXT_PP(0));
   sort = utf8Argument(PG_GETARG_TEXT_PP(1));
-  s = txSortHandle(sort, &handle);
+  if (cache != NULL && cache->length == sort.length && memcmp(cache->name, sort.data, sort.length) == 0) {
+    handle = cache->handle;
+  } else {
+    s = txSortHandle(sort, &handle);
+    if (s == TX_OK && sort.length < sizeof cache->name) {
+      if (cache == NULL) {
+        cache = (SortCache *)MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(SortCache));
+        fcinfo->flinfo->fn_extra = cache;
+      }
+      cache->handle = handle;
+      cache->length = sort.length;
+      memcpy(cache->name, sort.data, sort.length);
+    }
+  }
   if (s == TX_OK) s = txSortKey(handle, words, &key);
   if (s != TX_OK) raiseFailure(s, "sortkey");
   out = (bytea *)palloc(VARHDRSZ + key.length);
