@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace talvex::ext {
@@ -109,7 +110,7 @@ extern "C" int txCompare(void *handle, TxText a, TxText b) {
 extern "C" TxStatus txMapCase(TxCase mapping, TxText text, std::uint32_t lcid, TxText *out) {
   return guarded([&] {
     LXHANDLE h = localeHandle(lcid);
-    if (!h) return fail(TX_BAD_LOCALE, "no case rules for the locale");
+    if (!h) return fail(TX_BAD_LOCALE, "no case rules for the locale %s", std::to_string(lcid));
     thread_local WString wide, mapped;
     toWide(view(text), wide);
     const int flags = (mapping == TX_UPPER ? LXMAP_UPPERCASE : mapping == TX_LOWER ? LXMAP_LOWERCASE : LXMAP_INITCAP) |

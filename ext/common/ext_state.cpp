@@ -57,18 +57,19 @@ std::map<std::uint32_t, bool> &localeKnown() {
 // with LXERR_LOCALE when it has none.
 bool hasLocaleData(std::uint32_t lcid) {
   std::lock_guard guard(cacheLock);
-  auto [at, inserted] = localeKnown().try_emplace(lcid, false);
-  if (inserted) {
-    SYSTEMTIME day{};
-    day.wYear = 2000;
-    day.wMonth = 1;
-    day.wDay = 1;
-    day.wDayOfWeek = 6;
-    const LXWCHAR model[] = {'D', 'A', 'Y', 0};
-    LXWCHAR out[64];
-    at->second = lxDateToStringW(lcid, out, 64, model, &day) >= 0;
-  }
-  return at->second;
+  auto &known = localeKnown();
+  if (auto at = known.find(lcid); at != known.end()) return at->second;
+  SYSTEMTIME day{};
+  day.wYear = 2000;
+  day.wMonth = 1;
+  day.wDay = 1;
+  day.wDayOfWeek = 6;
+  const LXWCHAR model[] = {'D', 'A', 'Y', 0};
+  LXWCHAR out[64];
+  const bool has = lxDateToStringW(lcid, out, 64, model, &day) >= 0;
+  // Only the answers for locales that exist are kept, so that arbitrary numbers cannot grow the map.
+  if (has) known.emplace(lcid, true);
+  return has;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -254,4 +256,33 @@ TEST_F(Sqlite, IndexesAndConstraints) {
        " up TEXT GENERATED ALWAYS AS (talvex_upper(w, 'de_DE')) VIRTUAL);"
        "INSERT INTO g(w) VALUES ('Birne'), ('apfel');");
   EXPECT_EQ(rows("SELECT w, up FROM g ORDER BY k"), (std::vector<std::string>{"apfel|APFEL", "Birne|BIRNE"}));
+}
+
+// Connections in several threads share the extension's handles and keep their results apart.
+TEST(SqliteThreads, ConnectionsInParallel) {
+  auto run = [](std::string &out) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) return;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    if (sqlite3_load_extension(db, TALVEX_SQLITE_MODULE, nullptr, nullptr) == SQLITE_OK) {
+      sqlite3_stmt *st = nullptr;
+      const char *sql =
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+          " SELECT group_concat(w, ',') FROM (SELECT talvex_upper(char(97 + i % 26, 228 + i % 3, 97 + i * 7 % 26), 'de_DE')"
+          " || talvex_date(2451545 + i, 'DD.MM.YYYY') || talvex_number(i / 8.0, 'FM9990D999') AS w FROM n"
+          " ORDER BY w COLLATE talvex_german_din)";
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+  };
+  std::string alone;
+  run(alone);
+  ASSERT_GT(alone.size(), 2000u * 20);
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (std::string &r : results) threads.emplace_back(run, std::ref(r));
+  for (std::thread &t : threads) t.join();
+  for (const std::string &r : results) EXPECT_EQ(r, alone);
 }
