@@ -82,10 +82,15 @@ void encode(const TxDecimal &d, unsigned char *record) {
     record[2] = 0x65;
     return;
   }
-  std::string aligned = (d.exponent % 2 != 0 ? "0" : "") + std::string(d.digits, static_cast<std::size_t>(d.count));
-  if (aligned.size() % 2 != 0) aligned.push_back('0');
+  // The digits in pairs from the decimal point: a leading zero when the exponent is odd, a
+  // trailing one to fill the last pair.
+  char aligned[maxDigits + 2];
+  int length = 0;
+  if (d.exponent % 2 != 0) aligned[length++] = '0';
+  for (int i = 0; i < d.count; ++i) aligned[length++] = d.digits[i];
+  if (length % 2 != 0) aligned[length++] = '0';
   const int e = d.exponent >= 0 ? (d.exponent + 1) / 2 : -((-d.exponent) / 2);
-  const int n = static_cast<int>(aligned.size() / 2);
+  const int n = length / 2;
   int at = 1;
   record[at++] = static_cast<unsigned char>(d.negative ? 63 - e : 192 + e);
   for (int i = 0; i < n; ++i) {
@@ -197,9 +202,9 @@ extern "C" TxText txDecimalText(const TxDecimal *d) {
   std::string &s = resultBuffer();
   s.clear();
   switch (d->kind) {
-    case TX_ZERO: s = "0"; break;
-    case TX_POSITIVE_INFINITY: s = "Infinity"; break;
-    case TX_NEGATIVE_INFINITY: s = "-Infinity"; break;
+    case TX_ZERO: s.append("0"); break;
+    case TX_POSITIVE_INFINITY: s.append("Infinity"); break;
+    case TX_NEGATIVE_INFINITY: s.append("-Infinity"); break;
     case TX_FINITE: {
       if (d->negative) s.push_back('-');
       const std::string_view digits(d->digits, static_cast<std::size_t>(d->count));
