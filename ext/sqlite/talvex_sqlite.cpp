@@ -13,6 +13,7 @@ SQLITE_EXTENSION_INIT1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -322,7 +323,11 @@ constexpr FunctionRow functions[] = {
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_talvexsqlite_init(sqlite3 *db, char **error,
                                                                                  const sqlite3_api_routines *api) {
-  SQLITE_EXTENSION_INIT2(api);
+  // Every connection that loads the extension passes the same routines of the one SQLite library
+  // of the process; they are stored once, so that loading in one thread races with no call in
+  // another.
+  static std::once_flag stored;
+  std::call_once(stored, [api] { SQLITE_EXTENSION_INIT2(api); });
   if (txCheckData() != TX_OK) {
     *error = sqlite3_mprintf("talvex: %s", txMessage());
     return SQLITE_ERROR;
