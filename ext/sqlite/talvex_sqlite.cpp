@@ -198,7 +198,15 @@ void dateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
   }
   if (!ok) {
     TxText t = textOf(argv[0]);
-    return reportError(ctx, "'" + std::string(t.data, t.length) + "' is not a date and time of SQLite");
+    // At most 200 bytes of the text, cut before a character.
+    std::size_t shown = t.length;
+    if (shown > 200) {
+      shown = 200;
+      while (shown > 0 && (static_cast<unsigned char>(t.data[shown]) & 0xC0) == 0x80) --shown;
+    }
+    std::string message(1, '\'');
+    message.append(t.data, shown).append("' is not a date and time of SQLite");
+    return reportError(ctx, message);
   }
   TxDateTime d;
   txDateFromJulianMs(julianMs, &d);
