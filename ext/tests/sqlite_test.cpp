@@ -286,3 +286,16 @@ TEST(SqliteThreads, ConnectionsInParallel) {
   for (std::thread &t : threads) t.join();
   for (const std::string &r : results) EXPECT_EQ(r, alone);
 }
+
+// Text beyond the first 256 code points of case mapping and beyond the BMP. Disabled until the
+// library's case mapping covers all of Unicode and its UTF-8 conversion carries supplementary
+// characters as surrogate pairs; then these rows hold as written.
+const Row unicodeRows[] = {
+    {"talvex_upper('łódź', 'pl_PL')", "'ŁÓDŹ'"},
+    {"talvex_lower('ŁÓDŹ', 'pl_PL')", "'łódź'"},
+    {"talvex_initcap('łódź wrocław', 'pl_PL')", "'Łódź Wrocław'"},
+    {"talvex_upper('a😀b')", "'A😀B'"},
+    {"talvex_sortkey('a😀', 'GENERIC') > talvex_sortkey('a', 'GENERIC')", "1"},
+    {"talvex_parse_date('😀05-03-1999', '\"😀\"DD-MM-YYYY')", "'1999-03-05 00:00:00'"},
+};
+TEST_F(Sqlite, DISABLED_AllOfUnicode) { TALVEX_CHECK_ROWS(unicodeRows) }
