@@ -1,13 +1,20 @@
 #!/bin/sh
 # Installs what building and testing TALVEX needs on a Debian machine: the compilers, CMake, ICU,
-# GoogleTest and Google Benchmark, the MinGW-w64 i686 tool chain and 32-bit Wine. Runs apt-get
-# only for what is missing, and only as root; otherwise it says what to install.
+# GoogleTest and Google Benchmark, the MinGW-w64 i686 tool chain, 32-bit Wine, and SQLite and
+# PostgreSQL for the database extensions. Runs apt-get only for what is missing, and only as
+# root; otherwise it says what to install.
 set -eu
 
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in g++ cmake make pkg-config libicu-dev googletest libgtest-dev libbenchmark-dev \
            g++-mingw-w64-i686-posix clang libclang-rt-14-dev doxygen; do
+  have_pkg "$pkg" || need="$need $pkg"
+done
+# The database extensions: SQLite's library, headers and shell; a PostgreSQL server with the
+# files to build its extensions (PGXS) of the same major version.
+pg_version=${TALVEX_PG_VERSION:-15}
+for pkg in sqlite3 libsqlite3-dev postgresql "postgresql-server-dev-$pg_version"; do
   have_pkg "$pkg" || need="$need $pkg"
 done
 if ! have_pkg wine32:i386 || ! command -v wine >/dev/null 2>&1; then
