@@ -1,7 +1,11 @@
 # Checks the symbols that the built library exports against the export list:
 #   MODE=elf: `nm -D --defined-only` lists exactly the lx names that the sources define;
-#   MODE=pe:  `objdump -p` lists exactly those names, each with its ordinal from src/exports.txt.
-# Arguments: MODE, LIBRARY, TOOL (nm or objdump), EXPORTS (src/exports.txt), DEF (generated talvex.def).
+#   MODE=pe:  `objdump -p` lists exactly those names, each with its ordinal from src/exports.txt;
+#             the image is of the format FORMAT (PE32 or PE32+) and imports from exactly the DLLs
+#             of IMPORTS, a comma-separated list (the runtime linked in, so that the DLL stands
+#             alone).
+# Arguments: MODE, LIBRARY, TOOL (nm or objdump), EXPORTS (src/exports.txt), DEF (generated
+# talvex.def); for MODE=pe also FORMAT and IMPORTS.
 cmake_policy(VERSION 3.25)
 file(STRINGS ${EXPORTS} lines)
 set(ordinal_of "")
@@ -42,11 +46,20 @@ else()
     message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}")
   endif()
   string(REPLACE "\n" ";" out_lines "${out}")
-  # "Ordinal Base N", then the name table: "[index] name", the ordinal being index + N.
+  # "Magic ... (PE32+)" gives the format; each "DLL Name: X" an imported DLL; "Ordinal Base N",
+  # then the name table: "[index] name", the ordinal being index + N.
   set(base 1)
   set(in_table FALSE)
+  set(format "")
+  set(imported "")
   foreach(line IN LISTS out_lines)
-    if(line MATCHES "^Ordinal Base[ \t]+([0-9]+)")
+    if(line MATCHES "^Magic[ \t]+[0-9a-fA-F]+[ \t]+\\((PE32\\+?)\\)")
+      set(format ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[ \t]*DLL Name: (.+)$")
+      string(STRIP "${CMAKE_MATCH_1}" dll)
+      string(TOUPPER "${dll}" dll)
+      list(APPEND imported ${dll})
+    elseif(line MATCHES "^Ordinal Base[ \t]+([0-9]+)")
       set(base ${CMAKE_MATCH_1})
     elseif(line MATCHES "Ordinal/Name Pointer\\] Table")
       set(in_table TRUE)
@@ -63,6 +76,17 @@ else()
       set(in_table FALSE)
     endif()
   endforeach()
+  if(NOT format STREQUAL FORMAT)
+    message(SEND_ERROR "${LIBRARY} is of the format '${format}', expected ${FORMAT}")
+  endif()
+  string(REPLACE "," ";" allowed "${IMPORTS}")
+  string(TOUPPER "${allowed}" allowed)
+  list(SORT allowed)
+  list(REMOVE_DUPLICATES imported)
+  list(SORT imported)
+  if(NOT imported STREQUAL allowed)
+    message(SEND_ERROR "${LIBRARY} imports from ${imported}, expected ${allowed}")
+  endif()
 endif()
 list(SORT found)
 if(NOT found STREQUAL expected)

@@ -1,7 +1,8 @@
 cmake_policy(VERSION 3.25)
 # Writes the export lists of the library from src/exports.txt ("ordinal name argument-bytes"),
 # keeping the functions that the sources define:
-#   talvex-link.def  the linker's module definition (stdcall-decorated names, stripped at link)
+#   talvex-link.def  the linker's module definition (stdcall-decorated names, stripped at link,
+#                    when DECORATED is set: 32-bit x86; undecorated names elsewhere)
 #   talvex.def       the installed module definition (undecorated names and ordinals)
 #   talvex.map       the version script of the ELF build (the same names, everything else local)
 file(STRINGS ${SOURCE_DIR}/src/exports.txt lines)
@@ -25,7 +26,11 @@ foreach(line IN LISTS lines)
     set(name ${CMAKE_MATCH_2})
     set(bytes ${CMAKE_MATCH_3})
     if(name IN_LIST defined)
-      string(APPEND link "  ${name}@${bytes} @${ord}\n")
+      if(DECORATED)
+        string(APPEND link "  ${name}@${bytes} @${ord}\n")
+      else()
+        string(APPEND link "  ${name} @${ord}\n")
+      endif()
       string(APPEND def "  ${name} @${ord}\n")
       if(NOT any_export)
         string(APPEND map "  global:\n")

@@ -2,7 +2,8 @@
 # file EXPECTED. Carriage returns are dropped first: on Windows the C runtime writes a line end
 # as CR LF. Arguments: PROGRAM, EXPECTED, EMULATOR (may be empty).
 cmake_policy(VERSION 3.25)
-separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+# The emulator is the build's CMAKE_CROSSCOMPILING_EMULATOR: a list, a launcher with its arguments.
+set(emulator ${EMULATOR})
 execute_process(COMMAND ${emulator} ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} failed (${rc}):\n${out}\n${err}")

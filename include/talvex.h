@@ -13,6 +13,18 @@
  * from the data files of the directory that the environment variable `KDN_NLS` names, or, when
  * it is unset, from the data installed beside the library (see @ref data_format); locale
  * conventions come from the platform's locale database.
+ *
+ * The library is built as libtalvex.so, as TALVEX.DLL for 32-bit Windows (x86) and as
+ * TALVEX.DLL for 64-bit Windows (x86-64); every build exports the same 65 functions, the DLLs
+ * with the same ordinals and undecorated names, and behaves the same. Only pointer-sized values
+ * differ in width: a locale handle (#LXHANDLE), every text and record pointer, the context
+ * value of lxwget() and lxwput() and the text pointers of the NUMBERFMT and CURRENCYFMT records
+ * take 4 bytes on 32-bit Windows and 8 bytes on 64-bit Windows and 64-bit Linux, so those
+ * records are 24 and 32 bytes on 32-bit Windows and 40 and 48 bytes on 64-bit systems. All other
+ * widths are fixed: `int` and #LCID 32 bits, #LXWCHAR 16 bits, `SYSTEMTIME` 16 bytes, the
+ * #KeldanDate record 7 bytes and the number record a byte string, laid out alike everywhere.
+ * The interface uses no `long`, whose width differs between 64-bit Windows (32 bits) and 64-bit
+ * Linux (64 bits).
  */
 #ifndef TALVEX_H
 #define TALVEX_H
@@ -22,12 +34,12 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-/** @brief The calling convention of every exported function: `__stdcall` on 32-bit Windows, the platform default elsewhere. */
+/** @brief The calling convention of every exported function: `__stdcall` on 32-bit Windows, the platform default elsewhere (64-bit Windows has one calling convention, and compilers ignore `__stdcall` there). */
 #define LXAPI __stdcall
 /** @brief Marks the exported functions: default visibility outside Windows, nothing on Windows (the module-definition file exports them). */
 #define LX_PUBLIC
 #else
-/** @brief The calling convention of every exported function: `__stdcall` on 32-bit Windows, the platform default elsewhere. */
+/** @brief The calling convention of every exported function: `__stdcall` on 32-bit Windows, the platform default elsewhere (64-bit Windows has one calling convention, and compilers ignore `__stdcall` there). */
 #define LXAPI
 /** @brief Marks the exported functions: default visibility outside Windows, nothing on Windows (the module-definition file exports them). */
 #define LX_PUBLIC __attribute__((visibility("default")))

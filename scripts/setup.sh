@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what building and testing TALVEX needs on a Debian machine: the compilers, CMake, ICU,
-# GoogleTest and Google Benchmark, the MinGW-w64 i686 tool chain, 32-bit Wine, and SQLite and
-# PostgreSQL for the database extensions. Runs apt-get only for what is missing, and only as
-# root; otherwise it says what to install.
+# GoogleTest and Google Benchmark, the MinGW-w64 i686 and x86_64 tool chains, 32-bit and 64-bit
+# Wine, and SQLite and PostgreSQL for the database extensions. Runs apt-get only for what is
+# missing, and only as root; otherwise it says what to install.
 set -eu
 
 need=""
@@ -20,6 +20,10 @@ done
 if ! have_pkg wine32:i386 || ! command -v wine >/dev/null 2>&1; then
   need="$need wine32:i386 wine"
 fi
+# The 64-bit Windows build: its tool chain, and the 64-bit Wine loader that runs its programs.
+for pkg in g++-mingw-w64-x86-64-posix wine64; do
+  have_pkg "$pkg" || need="$need $pkg"
+done
 
 if [ -z "$need" ]; then
   echo "setup: everything is installed"
