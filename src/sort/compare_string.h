@@ -6,8 +6,10 @@
 
 #include "talvex.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -45,6 +47,37 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
                      int secondaryDifference);
 
+// The first position below `n` at which the two texts differ or both hold a NUL; `n` when there
+// is none. Four code units are compared at a time while four remain.
+inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int n) {
+  int k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0001000100010001u;
+    constexpr std::uint64_t highs = 0x8000800080008000u;
+    for (; k + 4 <= n; k += 4) {
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, s1 + k, sizeof a);
+      std::memcpy(&b, s2 + k, sizeof b);
+      // The lowest set bit lies in the first code unit that differs or is a NUL of `a`: a borrow
+      // of the NUL test only runs upwards from a NUL.
+      const std::uint64_t stop = (a ^ b) | ((a - ones) & ~a & highs);
+      if (stop != 0) return k + std::countr_zero(stop) / 16;
+    }
+  }
+  while (k < n && s1[k] == s2[k] && s1[k] != 0) ++k;
+  return k;
+}
+
+// The point from which two texts that are equal up to `k` need to be weighed: the text before it
+// weighs the same in both and leaves nothing over. That is `k` itself unless the unit before it
+// may pair with the one at `k`; then the start of the last unit before `k` that cannot begin a
+// pair, which always ends a character, since only such a first unit makes a character of two.
+inline int commonCharacterEnd(const SortView &view, const wchar *s, int k) {
+  while (k > 0 && view.startsContraction(static_cast<std::uint16_t>(s[k - 1]))) --k;
+  return k;
+}
+
 // Most comparisons are decided within their first few code units, all of the common kind (one
 // primary and one secondary byte each, see SortIndex): those rounds run here, in line, and the full
 // loop takes over at the first code unit of another kind.
@@ -55,17 +88,21 @@ inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
   const int n = len1 < len2 ? len1 : len2;
+  // Code units the two texts share weigh the same in both: step over them at once. A NUL they
+  // share ends the comparison there, with no difference, unless NULs are stepped over.
+  int k = firstDifferenceOrNul(s1, s2, n);
+  if (k < n && s1[k] == s2[k]) [[unlikely]] {
+    do {
+      if (!pastNuls) return 0;
+      k += 1 + firstDifferenceOrNul(s1 + k + 1, s2 + k + 1, n - k - 1);
+    } while (k < n && s1[k] == s2[k]);
+  }
+  if (index.view.firstContraction <= 0xFFFF) [[unlikely]] k = commonCharacterEnd(index.view, s1, k);
   int secondaryDifference = 0;
-  int k = 0;
   for (; k < n; ++k) {
     const auto c1 = static_cast<std::uint16_t>(s1[k]);
     const auto c2 = static_cast<std::uint16_t>(s2[k]);
     const std::uint32_t e1 = c1 < 0x100 ? latin[c1] : index.unit(c1);
-    // The same code unit weighs the same: only whether it is of the common kind matters.
-    if (c1 == c2) {
-      if ((e1 & SortIndex::fastUnit) == 0) break;
-      continue;
-    }
     const std::uint32_t e2 = c2 < 0x100 ? latin[c2] : index.unit(c2);
     if ((e1 & e2 & SortIndex::fastUnit) == 0) {
       // Weighing both would start with these two primary bytes: when they differ, they decide.
@@ -73,8 +110,10 @@ inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1
         return static_cast<int>(SortIndex::leadByte(e1)) - static_cast<int>(SortIndex::leadByte(e2));
       break;
     }
+    // Two equal units of the common kind differ in neither byte and fall through.
     if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-    if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    const int d = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    secondaryDifference = secondaryDifference != 0 ? secondaryDifference : d;
   }
   // Out of text: the longer string sorts after, else the secondary difference decides.
   if (k == n) return len1 > n ? 1 : (len2 > n ? -1 : secondaryDifference);

@@ -98,6 +98,15 @@ SortView::SortView(const SortTable &t) : table(&t) {
   firstSpecial = firstExpansion < firstContraction ? firstExpansion : firstContraction;
 }
 
+bool SortView::startsListedPair(std::uint16_t c) const {
+  for (const ContractionEntry &entry : contractions) {
+    const std::uint16_t first = load(entry.first);
+    if (first > c) return false;
+    if (first == c) return true;
+  }
+  return false;
+}
+
 void PageCache::load(const SortView &view, unsigned char p) {
   const auto *base = reinterpret_cast<const unsigned char *>(view.table);
   page = p;

@@ -76,6 +76,11 @@ struct SortView {
   const ContractionEntry *contractionOf(const wchar *p) const {
     return static_cast<std::uint16_t>(p[0]) >= firstContraction ? findContraction(contractions, p) : nullptr;
   }
+  // Whether `c` is the first code unit of a pair of the contraction list, whatever follows it.
+  bool startsContraction(std::uint16_t c) const { return c >= firstContraction && startsListedPair(c); }
+
+ private:
+  bool startsListedPair(std::uint16_t c) const;
 };
 
 // The weights of the last page looked up, kept per string: text mostly stays on one page.
