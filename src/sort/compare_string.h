@@ -47,10 +47,11 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
                      int secondaryDifference);
 
-// The first position below `n` at which the two texts differ or both hold a NUL; `n` when there
-// is none. Four code units are compared at a time while four remain.
-inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int n) {
-  int k = 0;
+// The first position from `k` below `n` at which the two texts differ or both hold a NUL, with
+// the two code units there in `c1` and `c2`; `n` (and the units untouched) when there is none.
+// Four code units are compared at a time while four remain.
+inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, std::uint16_t &c1,
+                                std::uint16_t &c2) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t ones = 0x0001000100010001u;
     constexpr std::uint64_t highs = 0x8000800080008000u;
@@ -62,11 +63,20 @@ inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int n) {
       // The lowest set bit lies in the first code unit that differs or is a NUL of `a`: a borrow
       // of the NUL test only runs upwards from a NUL.
       const std::uint64_t stop = (a ^ b) | ((a - ones) & ~a & highs);
-      if (stop != 0) return k + std::countr_zero(stop) / 16;
+      if (stop != 0) {
+        const unsigned shift = static_cast<unsigned>(std::countr_zero(stop)) & ~15u;
+        c1 = static_cast<std::uint16_t>(a >> shift);
+        c2 = static_cast<std::uint16_t>(b >> shift);
+        return k + static_cast<int>(shift / 16);
+      }
     }
   }
-  while (k < n && s1[k] == s2[k] && s1[k] != 0) ++k;
-  return k;
+  for (; k < n; ++k) {
+    c1 = static_cast<std::uint16_t>(s1[k]);
+    c2 = static_cast<std::uint16_t>(s2[k]);
+    if (c1 != c2 || c1 == 0) return k;
+  }
+  return n;
 }
 
 // The point from which two texts that are equal up to `k` need to be weighed: the text before it
@@ -78,32 +88,47 @@ inline int commonCharacterEnd(const SortView &view, const wchar *s, int k) {
   return k;
 }
 
-// Most comparisons are decided within their first few code units, all of the common kind (one
-// primary and one secondary byte each, see SortIndex): those rounds run here, in line, and the full
-// loop takes over at the first code unit of another kind.
+// Most comparisons are decided at the first code unit in which the two texts differ: code units
+// they share weigh the same in both, so they are stepped over, four at a time, and the units at
+// the difference are weighed first. Those and the following rounds run here, in line, while the
+// units are of the common kind (one primary and one secondary byte each, see SortIndex); the full
+// loop takes over at the first unit of another kind.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
   const bool pastNuls = settleLengths(flags, len1, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
+  auto weight = [latin, &index](std::uint16_t c) { return c < 0x100 ? latin[c] : index.unit(c); };
   const int n = len1 < len2 ? len1 : len2;
-  // Code units the two texts share weigh the same in both: step over them at once. A NUL they
-  // share ends the comparison there, with no difference, unless NULs are stepped over.
-  int k = firstDifferenceOrNul(s1, s2, n);
-  if (k < n && s1[k] == s2[k]) [[unlikely]] {
-    do {
-      if (!pastNuls) return 0;
-      k += 1 + firstDifferenceOrNul(s1 + k + 1, s2 + k + 1, n - k - 1);
-    } while (k < n && s1[k] == s2[k]);
+  std::uint16_t c1 = 0;
+  std::uint16_t c2 = 0;
+  int k = firstDifferenceOrNul(s1, s2, 0, n, c1, c2);
+  // A NUL both texts hold ends the comparison there, with no difference, unless NULs are
+  // stepped over.
+  while (k < n && c1 == c2) {
+    if (!pastNuls) return 0;
+    k = firstDifferenceOrNul(s1, s2, k + 1, n, c1, c2);
   }
-  if (index.view.firstContraction <= 0xFFFF) [[unlikely]] k = commonCharacterEnd(index.view, s1, k);
+  bool atDifference = k < n;
+  if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
+    const int end = commonCharacterEnd(index.view, s1, k);
+    atDifference = atDifference && end == k;
+    k = end;
+  }
   int secondaryDifference = 0;
+  if (atDifference) {
+    const std::uint32_t e1 = weight(c1);
+    const std::uint32_t e2 = weight(c2);
+    if (e1 & e2 & SortIndex::fastUnit) {
+      if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+      secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+      ++k;
+    }
+  }
   for (; k < n; ++k) {
-    const auto c1 = static_cast<std::uint16_t>(s1[k]);
-    const auto c2 = static_cast<std::uint16_t>(s2[k]);
-    const std::uint32_t e1 = c1 < 0x100 ? latin[c1] : index.unit(c1);
-    const std::uint32_t e2 = c2 < 0x100 ? latin[c2] : index.unit(c2);
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[k]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[k]));
     if ((e1 & e2 & SortIndex::fastUnit) == 0) {
       // Weighing both would start with these two primary bytes: when they differ, they decide.
       if ((e1 & e2 & SortIndex::leadKnown) && ((e1 ^ e2) & 0xFF00))

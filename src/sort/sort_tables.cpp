@@ -2,6 +2,7 @@
 #include "sort/sort_tables.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -152,6 +153,7 @@ SortIndex::SortIndex(const SortTable &table) : view(table) {
   }
   // Table 0 stands for every page without a table of its own: nothing in it is fast.
   for (std::uint32_t &entry : units[0]) entry = 0;
+  std::memcpy(latinUnits, units[pageSlot[0]], sizeof latinUnits);
 }
 
 void buildSortIndex(void *at, const SortTable &table) { ::new (at) SortIndex(table); }

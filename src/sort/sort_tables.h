@@ -119,12 +119,14 @@ struct SortIndex {
   static constexpr unsigned maxFastPages = 4;
 
   std::uint32_t unit(std::uint16_t c) const { return units[pageSlot[c >> 8]][c & 0xFF]; }
-  // The table of page 0, for loops that look its code units up directly.
-  const std::uint32_t *latin() const { return units[pageSlot[0]]; }
+  // The table of page 0, for loops that look its code units up directly. It is a copy at a fixed
+  // place, so that a look-up need not read the page's slot first.
+  const std::uint32_t *latin() const { return latinUnits; }
 
   SortView view;
   unsigned char pageSlot[256] = {};
   std::uint32_t units[maxFastPages + 1][256] = {};
+  std::uint32_t latinUnits[256] = {};
 };
 
 // The bytes a sort block keeps in front of the sort file's image for its SortIndex.
