@@ -49,10 +49,11 @@ int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int
 
 // The first position from `k` below `n` at which the two texts differ or both hold a NUL, with
 // the two code units there in `c1` and `c2`; `n` (and the units untouched) when there is none.
-// Four code units are compared at a time while four remain.
-inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, std::uint16_t &c1,
+// With `counted` (both texts hold at least `n` units), four code units are compared at a time
+// while four remain; a text that ends at its NUL is read one unit at a time, never beyond it.
+inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, bool counted, std::uint16_t &c1,
                                 std::uint16_t &c2) {
-  if constexpr (std::endian::native == std::endian::little) {
+  if (std::endian::native == std::endian::little && counted) {
     constexpr std::uint64_t ones = 0x0001000100010001u;
     constexpr std::uint64_t highs = 0x8000800080008000u;
     for (; k + 4 <= n; k += 4) {
@@ -96,6 +97,7 @@ inline int commonCharacterEnd(const SortView &view, const wchar *s, int k) {
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
+  const bool counted = len1 != -1 && len2 != -1;
   const bool pastNuls = settleLengths(flags, len1, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
@@ -103,12 +105,12 @@ inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1
   const int n = len1 < len2 ? len1 : len2;
   std::uint16_t c1 = 0;
   std::uint16_t c2 = 0;
-  int k = firstDifferenceOrNul(s1, s2, 0, n, c1, c2);
+  int k = firstDifferenceOrNul(s1, s2, 0, n, counted, c1, c2);
   // A NUL both texts hold ends the comparison there, with no difference, unless NULs are
   // stepped over.
   while (k < n && c1 == c2) {
     if (!pastNuls) return 0;
-    k = firstDifferenceOrNul(s1, s2, k + 1, n, c1, c2);
+    k = firstDifferenceOrNul(s1, s2, k + 1, n, counted, c1, c2);
   }
   bool atDifference = k < n;
   if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
