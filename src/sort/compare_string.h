@@ -80,53 +80,60 @@ inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, 
   return n;
 }
 
-// The point from which two texts that are equal up to `k` need to be weighed: the text before it
-// weighs the same in both and leaves nothing over. That is `k` itself unless the unit before it
-// may pair with the one at `k`; then the start of the last unit before `k` that cannot begin a
-// pair, which always ends a character, since only such a first unit makes a character of two.
-inline int commonCharacterEnd(const SortView &view, const wchar *s, int k) {
-  while (k > 0 && view.startsContraction(static_cast<std::uint16_t>(s[k - 1]))) --k;
+// The point from which two texts that are equal from `start` (where no character of either
+// leaves anything over) up to `k` need to be weighed: the text before it weighs the same in both
+// and leaves nothing over. That is `k` itself unless the unit before it may pair with the one at
+// `k`; then the start of the last unit after `start` that cannot begin a pair, which always ends a
+// character, since only such a first unit makes a character of two.
+inline int commonCharacterEnd(const SortView &view, const wchar *s, int start, int k) {
+  while (k > start && view.startsContraction(static_cast<std::uint16_t>(s[k - 1]))) --k;
   return k;
 }
 
 // Most comparisons are decided at the first code unit in which the two texts differ: code units
 // they share weigh the same in both, so they are stepped over, four at a time, and the units at
-// the difference are weighed first. Those and the following rounds run here, in line, while the
-// units are of the common kind (one primary and one secondary byte each, see SortIndex); the full
-// loop takes over at the first unit of another kind.
+// each difference are weighed. While those are of the common kind (one primary and one secondary
+// byte each, see SortIndex), a primary difference decides and a secondary one is kept while the
+// search goes on to the next difference; the full loop takes over at a unit of another kind.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
-  const bool counted = len1 != -1 && len2 != -1;
-  const bool pastNuls = settleLengths(flags, len1, len2);
+  // Lengths of -1 are settled apart, so that given lengths cost one test.
+  const bool counted = (len1 != -1) & (len2 != -1);
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (!counted) [[unlikely]]
+    pastNuls = settleLengths(flags, len1, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
   auto weight = [latin, &index](std::uint16_t c) { return c < 0x100 ? latin[c] : index.unit(c); };
   const int n = len1 < len2 ? len1 : len2;
-  std::uint16_t c1 = 0;
-  std::uint16_t c2 = 0;
-  int k = firstDifferenceOrNul(s1, s2, 0, n, counted, c1, c2);
-  // A NUL both texts hold ends the comparison there, with no difference, unless NULs are
-  // stepped over.
-  while (k < n && c1 == c2) {
-    if (!pastNuls) return 0;
-    k = firstDifferenceOrNul(s1, s2, k + 1, n, counted, c1, c2);
-  }
-  bool atDifference = k < n;
-  if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
-    const int end = commonCharacterEnd(index.view, s1, k);
-    atDifference = atDifference && end == k;
-    k = end;
-  }
   int secondaryDifference = 0;
-  if (atDifference) {
+  int k = 0;
+  for (;;) {
+    const int start = k;
+    // Without a difference both stay 0: the NUL, which is never of the common kind.
+    std::uint16_t c1 = 0;
+    std::uint16_t c2 = 0;
+    k = firstDifferenceOrNul(s1, s2, k, n, counted, c1, c2);
+    if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
+      const int end = commonCharacterEnd(index.view, s1, start, k);
+      if (end != k) {
+        k = end;
+        break;
+      }
+    }
     const std::uint32_t e1 = weight(c1);
     const std::uint32_t e2 = weight(c2);
     if (e1 & e2 & SortIndex::fastUnit) {
       if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-      secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+      if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
       ++k;
+      continue;
     }
+    if (k == n || c1 != c2) break;
+    // A NUL both texts hold ends the comparison there unless NULs are stepped over.
+    if (!pastNuls) return secondaryDifference;
+    ++k;
   }
   for (; k < n; ++k) {
     const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[k]));
