@@ -71,6 +71,22 @@ inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, 
         return k + static_cast<int>(shift / 16);
       }
     }
+    // Fewer than four left: the last four units of the shorter length, with the units before
+    // `k` masked out.
+    if (k < n && n >= 4) {
+      const int at = n - 4;
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, s1 + at, sizeof a);
+      std::memcpy(&b, s2 + at, sizeof b);
+      const std::uint64_t stop =
+          ((a ^ b) | ((a - ones) & ~a & highs)) & (~std::uint64_t{0} << (16 * static_cast<unsigned>(k - at)));
+      if (stop == 0) return n;
+      const unsigned shift = static_cast<unsigned>(std::countr_zero(stop)) & ~15u;
+      c1 = static_cast<std::uint16_t>(a >> shift);
+      c2 = static_cast<std::uint16_t>(b >> shift);
+      return at + static_cast<int>(shift / 16);
+    }
   }
   for (; k < n; ++k) {
     c1 = static_cast<std::uint16_t>(s1[k]);
