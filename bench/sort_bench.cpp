@@ -1,9 +1,12 @@
 // sort_bench.cpp: linguistic comparison and sort keys beside ICU on the same 10,000 words in the
 // same run: lxCompareStringW against ucol_strcoll at secondary strength, lxGetSortKeyW against
-// ucol_getSortKey. The sort is the default sort of en-US from the data directory that KDN_NLS
-// names, or, without one, a Latin sort built here (accented letters share their base letter's
-// primary weight and differ in the secondary, as at ICU's secondary strength). Before timing, the
-// comparison is checked against the keys for every word with its neighbours.
+// ucol_getSortKey; each word against the next in the list, and against the next in sorted order
+// (neighbour pairs, which share their first syllables); and sorting the 10,000 words, by
+// comparison (std::sort with each library's comparison) and by keys (each library's keys made and
+// sorted by the same code). The sort is the default sort of en-US from the data directory that
+// KDN_NLS names, or, without one, a Latin sort built here (accented letters share their base
+// letter's primary weight and differ in the secondary, as at ICU's secondary strength). Before
+// timing, the comparison is checked against the keys for every word with its neighbours.
 #include "lingdata/lingdata.h"
 
 #include "talvex.h"
