@@ -114,14 +114,27 @@ inline int commonCharacterEnd(const SortView &view, const wchar *s, int start, i
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
+  const SortIndex &index = sortIndexOf(*handle.sortTable);
+  const std::uint32_t *latin = index.latin();
+  auto weight = [latin, &index](std::uint16_t c) {
+    if (c < 0x100) [[likely]]
+      return latin[c];
+    return index.unit(c);
+  };
+  // Most texts differ in their first code unit: that case is settled before anything else. Both
+  // first units may be read (a text of length -1 holds at least its NUL, which is never of the
+  // common kind).
+  if (len1 != 0 && len2 != 0 && len1 >= -1 && len2 >= -1) {
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[0]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[0]));
+    if ((e1 & e2 & SortIndex::fastUnit) && ((e1 ^ e2) >> 8))
+      return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+  }
   // Lengths of -1 are settled apart, so that given lengths cost one test.
   const bool counted = (len1 != -1) & (len2 != -1);
   bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
   if (!counted) [[unlikely]]
     pastNuls = settleLengths(flags, len1, len2);
-  const SortIndex &index = sortIndexOf(*handle.sortTable);
-  const std::uint32_t *latin = index.latin();
-  auto weight = [latin, &index](std::uint16_t c) { return c < 0x100 ? latin[c] : index.unit(c); };
   const int n = len1 < len2 ? len1 : len2;
   int secondaryDifference = 0;
   int k = 0;
