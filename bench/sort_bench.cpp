@@ -1,9 +1,12 @@
 // sort_bench.cpp: linguistic comparison and sort keys beside ICU on the same 10,000 words in the
 // same run: lxCompareStringW against ucol_strcoll at secondary strength, lxGetSortKeyW against
-// ucol_getSortKey. The sort is the default sort of en-US from the data directory that KDN_NLS
-// names, or, without one, a Latin sort built here (accented letters share their base letter's
-// primary weight and differ in the secondary, as at ICU's secondary strength). Before timing, the
-// comparison is checked against the keys for every word with its neighbours.
+// ucol_getSortKey; each word against the next in the list, and against the next in sorted order
+// (neighbour pairs, which share their first syllables); and sorting the 10,000 words, by
+// comparison (std::sort with each library's comparison) and by keys (each library's keys made and
+// sorted by the same code). The sort is the default sort of en-US from the data directory that
+// KDN_NLS names, or, without one, a Latin sort built here (accented letters share their base
+// letter's primary weight and differ in the secondary, as at ICU's secondary strength). Before
+// timing, the comparison is checked against the keys for every word with its neighbours.
 #include "lingdata/lingdata.h"
 
 #include "talvex.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -266,10 +270,181 @@ void BM_IcuGetSortKey(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalUnits() * 2));
 }
 
+// The words in the order of the sort, for the neighbour pairs: each word against the next one,
+// which mostly shares its first syllables.
+const std::vector<WString> &sortedWords() {
+  static const std::vector<WString> sorted = [] {
+    Fixture &f = fixture();
+    std::vector<WString> w = f.words;
+    std::stable_sort(w.begin(), w.end(), [&](const WString &a, const WString &b) {
+      return lxCompareStringW(f.handle, 0, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) < 0;
+    });
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+      std::size_t k = 0;
+      while (k < w[i].size() && k < w[i + 1].size() && w[i][k] == w[i + 1][k]) ++k;
+      shared += k;
+    }
+    std::fprintf(stderr, "neighbour pairs: %.1f code units in common on average\n",
+                 static_cast<double>(shared) / static_cast<double>(w.size() - 1));
+    return w;
+  }();
+  return sorted;
+}
+
+void BM_TalvexCompareNeighbours(benchmark::State &state) {
+  if (!checkOutputs(state)) return;
+  Fixture &f = fixture();
+  const std::vector<WString> &w = sortedWords();
+  int sink = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+      sink += lxCompareStringW(f.handle, 0, w[i].data(), static_cast<int>(w[i].size()), w[i + 1].data(),
+                               static_cast<int>(w[i + 1].size()));
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (w.size() - 1)));
+}
+
+void BM_IcuStrcollNeighbours(benchmark::State &state) {
+  if (!checkOutputs(state)) return;
+  Fixture &f = fixture();
+  const std::vector<WString> &w = sortedWords();
+  int sink = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+      sink += ucol_strcoll(f.collator, reinterpret_cast<const UChar *>(w[i].data()), static_cast<int32_t>(w[i].size()),
+                           reinterpret_cast<const UChar *>(w[i + 1].data()), static_cast<int32_t>(w[i + 1].size()));
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (w.size() - 1)));
+}
+
+// Sorting the 10,000 words as a database sorts rows: an array of (text, length) references,
+// each round a fresh copy of the unsorted order.
+struct TextRef {
+  const LXWCHAR *text;
+  int length;
+};
+
+template <typename Less>
+void sortWords(benchmark::State &state, Less less) {
+  Fixture &f = fixture();
+  std::vector<TextRef> order;
+  for (const WString &w : f.words) order.push_back({w.data(), static_cast<int>(w.size())});
+  std::vector<TextRef> work;
+  for (auto _ : state) {
+    work = order;
+    std::sort(work.begin(), work.end(), less);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.words.size()));
+}
+
+void BM_TalvexSortByCompare(benchmark::State &state) {
+  if (!checkOutputs(state)) return;
+  LXHANDLE h = fixture().handle;
+  sortWords(state, [h](const TextRef &a, const TextRef &b) {
+    return lxCompareStringW(h, 0, a.text, a.length, b.text, b.length) < 0;
+  });
+}
+
+void BM_IcuSortByStrcoll(benchmark::State &state) {
+  if (!checkOutputs(state)) return;
+  UCollator *c = fixture().collator;
+  sortWords(state, [c](const TextRef &a, const TextRef &b) {
+    return ucol_strcoll(c, reinterpret_cast<const UChar *>(a.text), a.length, reinterpret_cast<const UChar *>(b.text),
+                        b.length) == UCOL_LESS;
+  });
+}
+
+// Sorting by keys: every word's key into one block, then the keys sorted as bytes. The usual way
+// sorts them with their first 8 bytes beside them as a number (the bytes in big-endian order, so
+// that numbers order as the bytes do), comparing the rest only where those are equal; the plain
+// way compares every pair with memcmp. Both libraries' keys go through the same code.
+struct KeyRef {
+  std::uint64_t head;
+  const unsigned char *bytes;
+  std::size_t length;
+};
+
+std::uint64_t keyHead(const unsigned char *key, std::size_t length) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < length ? key[i] : 0);
+  return head;
+}
+
+bool keyBytesLess(const KeyRef &a, const KeyRef &b) {
+  const int r = std::memcmp(a.bytes, b.bytes, std::min(a.length, b.length));
+  return r != 0 ? r < 0 : a.length < b.length;
+}
+
+bool keyLess(const KeyRef &a, const KeyRef &b) {
+  if (a.head != b.head) return a.head < b.head;
+  return keyBytesLess(a, b);
+}
+
+template <typename MakeKey>
+void sortByKeys(benchmark::State &state, bool withHeads, MakeKey makeKey) {
+  Fixture &f = fixture();
+  std::vector<unsigned char> block(f.words.size() * 512);
+  std::vector<KeyRef> keys(f.words.size());
+  for (auto _ : state) {
+    unsigned char *at = block.data();
+    for (std::size_t i = 0; i < f.words.size(); ++i) {
+      const std::size_t n = makeKey(f.words[i], at, 512);
+      keys[i] = {withHeads ? keyHead(at, n) : 0, at, n};
+      at += n;
+    }
+    if (withHeads) {
+      std::sort(keys.begin(), keys.end(), keyLess);
+    } else {
+      std::sort(keys.begin(), keys.end(), keyBytesLess);
+    }
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.words.size()));
+}
+
+std::size_t talvexKey(const WString &w, unsigned char *key, int size) {
+  int unused = 0;
+  const int n = lxGetSortKeyW(fixture().handle, key, size, w.data(), static_cast<unsigned>(w.size()), &unused);
+  return static_cast<std::size_t>(n > 0 ? n : 0);
+}
+
+std::size_t icuKey(const WString &w, unsigned char *key, int size) {
+  const int32_t n = ucol_getSortKey(fixture().collator, reinterpret_cast<const UChar *>(w.data()),
+                                    static_cast<int32_t>(w.size()), key, size);
+  return static_cast<std::size_t>(n > 0 ? n : 0);
+}
+
+void BM_TalvexSortByKeys(benchmark::State &state) {
+  if (checkOutputs(state)) sortByKeys(state, true, talvexKey);
+}
+void BM_IcuSortByKeys(benchmark::State &state) {
+  if (checkOutputs(state)) sortByKeys(state, true, icuKey);
+}
+void BM_TalvexSortByKeysMemcmp(benchmark::State &state) {
+  if (checkOutputs(state)) sortByKeys(state, false, talvexKey);
+}
+void BM_IcuSortByKeysMemcmp(benchmark::State &state) {
+  if (checkOutputs(state)) sortByKeys(state, false, icuKey);
+}
+
 BENCHMARK(BM_TalvexCompare);
 BENCHMARK(BM_IcuStrcollSecondary);
 BENCHMARK(BM_TalvexSortKey);
 BENCHMARK(BM_IcuGetSortKey);
+BENCHMARK(BM_TalvexCompareNeighbours);
+BENCHMARK(BM_IcuStrcollNeighbours);
+BENCHMARK(BM_TalvexSortByCompare);
+BENCHMARK(BM_IcuSortByStrcoll);
+BENCHMARK(BM_TalvexSortByKeys);
+BENCHMARK(BM_IcuSortByKeys);
+BENCHMARK(BM_TalvexSortByKeysMemcmp);
+BENCHMARK(BM_IcuSortByKeysMemcmp);
 
 }  // namespace
 

@@ -6,8 +6,10 @@
 
 #include "talvex.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -45,36 +47,136 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
                      int secondaryDifference);
 
-// Most comparisons are decided within their first few code units, all of the common kind (one
-// primary and one secondary byte each, see SortIndex): those rounds run here, in line, and the full
-// loop takes over at the first code unit of another kind.
+// The first position from `k` below `n` at which the two texts differ or both hold a NUL, with
+// the two code units there in `c1` and `c2`; `n` (and the units untouched) when there is none.
+// With `counted` (both texts hold at least `n` units), four code units are compared at a time
+// while four remain; a text that ends at its NUL is read one unit at a time, never beyond it.
+inline int firstDifferenceOrNul(const wchar *s1, const wchar *s2, int k, int n, bool counted, std::uint16_t &c1,
+                                std::uint16_t &c2) {
+  if (std::endian::native == std::endian::little && counted) {
+    constexpr std::uint64_t ones = 0x0001000100010001u;
+    constexpr std::uint64_t highs = 0x8000800080008000u;
+    for (; k + 4 <= n; k += 4) {
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, s1 + k, sizeof a);
+      std::memcpy(&b, s2 + k, sizeof b);
+      // The lowest set bit lies in the first code unit that differs or is a NUL of `a`: a borrow
+      // of the NUL test only runs upwards from a NUL.
+      const std::uint64_t stop = (a ^ b) | ((a - ones) & ~a & highs);
+      if (stop != 0) {
+        const unsigned shift = static_cast<unsigned>(std::countr_zero(stop)) & ~15u;
+        c1 = static_cast<std::uint16_t>(a >> shift);
+        c2 = static_cast<std::uint16_t>(b >> shift);
+        return k + static_cast<int>(shift / 16);
+      }
+    }
+    // Fewer than four left: the last four units of the shorter length, with the units before
+    // `k` masked out.
+    if (k < n && n >= 4) {
+      const int at = n - 4;
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, s1 + at, sizeof a);
+      std::memcpy(&b, s2 + at, sizeof b);
+      const std::uint64_t stop =
+          ((a ^ b) | ((a - ones) & ~a & highs)) & (~std::uint64_t{0} << (16 * static_cast<unsigned>(k - at)));
+      if (stop == 0) return n;
+      const unsigned shift = static_cast<unsigned>(std::countr_zero(stop)) & ~15u;
+      c1 = static_cast<std::uint16_t>(a >> shift);
+      c2 = static_cast<std::uint16_t>(b >> shift);
+      return at + static_cast<int>(shift / 16);
+    }
+  }
+  for (; k < n; ++k) {
+    c1 = static_cast<std::uint16_t>(s1[k]);
+    c2 = static_cast<std::uint16_t>(s2[k]);
+    if (c1 != c2 || c1 == 0) return k;
+  }
+  return n;
+}
+
+// The point from which two texts that are equal from `start` (where no character of either
+// leaves anything over) up to `k` need to be weighed: the text before it weighs the same in both
+// and leaves nothing over. That is `k` itself unless the unit before it may pair with the one at
+// `k`; then the start of the last unit after `start` that cannot begin a pair, which always ends a
+// character, since only such a first unit makes a character of two.
+inline int commonCharacterEnd(const SortView &view, const wchar *s, int start, int k) {
+  while (k > start && view.startsContraction(static_cast<std::uint16_t>(s[k - 1]))) --k;
+  return k;
+}
+
+// Most comparisons are decided at the first code unit in which the two texts differ: code units
+// they share weigh the same in both, so they are stepped over, four at a time, and the units at
+// each difference are weighed. While those are of the common kind (one primary and one secondary
+// byte each, see SortIndex), a primary difference decides and a secondary one is kept while the
+// search goes on to the next difference; the full loop takes over at a unit of another kind.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                           int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
-  const bool pastNuls = settleLengths(flags, len1, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   const std::uint32_t *latin = index.latin();
+  auto weight = [latin, &index](std::uint16_t c) {
+    if (c < 0x100) [[likely]]
+      return latin[c];
+    return index.unit(c);
+  };
+  // Most texts differ in their first code unit: that case is settled before anything else. Both
+  // first units may be read (a text of length -1 holds at least its NUL, which is never of the
+  // common kind).
+  if (len1 != 0 && len2 != 0 && len1 >= -1 && len2 >= -1) {
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[0]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[0]));
+    if ((e1 & e2 & SortIndex::fastUnit) && ((e1 ^ e2) >> 8))
+      return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+  }
+  // Lengths of -1 are settled apart, so that given lengths cost one test.
+  const bool counted = (len1 != -1) & (len2 != -1);
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (!counted) [[unlikely]]
+    pastNuls = settleLengths(flags, len1, len2);
   const int n = len1 < len2 ? len1 : len2;
   int secondaryDifference = 0;
   int k = 0;
-  for (; k < n; ++k) {
-    const auto c1 = static_cast<std::uint16_t>(s1[k]);
-    const auto c2 = static_cast<std::uint16_t>(s2[k]);
-    const std::uint32_t e1 = c1 < 0x100 ? latin[c1] : index.unit(c1);
-    // The same code unit weighs the same: only whether it is of the common kind matters.
-    if (c1 == c2) {
-      if ((e1 & SortIndex::fastUnit) == 0) break;
+  for (;;) {
+    const int start = k;
+    // Without a difference both stay 0: the NUL, which is never of the common kind.
+    std::uint16_t c1 = 0;
+    std::uint16_t c2 = 0;
+    k = firstDifferenceOrNul(s1, s2, k, n, counted, c1, c2);
+    if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
+      const int end = commonCharacterEnd(index.view, s1, start, k);
+      if (end != k) {
+        k = end;
+        break;
+      }
+    }
+    const std::uint32_t e1 = weight(c1);
+    const std::uint32_t e2 = weight(c2);
+    if (e1 & e2 & SortIndex::fastUnit) {
+      if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+      if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+      ++k;
       continue;
     }
-    const std::uint32_t e2 = c2 < 0x100 ? latin[c2] : index.unit(c2);
+    if (k == n || c1 != c2) break;
+    // A NUL both texts hold ends the comparison there unless NULs are stepped over.
+    if (!pastNuls) return secondaryDifference;
+    ++k;
+  }
+  for (; k < n; ++k) {
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[k]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[k]));
     if ((e1 & e2 & SortIndex::fastUnit) == 0) {
       // Weighing both would start with these two primary bytes: when they differ, they decide.
       if ((e1 & e2 & SortIndex::leadKnown) && ((e1 ^ e2) & 0xFF00))
         return static_cast<int>(SortIndex::leadByte(e1)) - static_cast<int>(SortIndex::leadByte(e2));
       break;
     }
+    // Two equal units of the common kind differ in neither byte and fall through.
     if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-    if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    const int d = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    secondaryDifference = secondaryDifference != 0 ? secondaryDifference : d;
   }
   // Out of text: the longer string sorts after, else the secondary difference decides.
   if (k == n) return len1 > n ? 1 : (len2 > n ? -1 : secondaryDifference);

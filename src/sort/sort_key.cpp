@@ -5,6 +5,7 @@
 #include "sort/sort_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -49,6 +50,35 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
 
   std::size_t forward = 0;   // primary bytes, at key[0 .. forward)
   std::size_t backward = 0;  // secondary bytes, at key[size - backward .. size)
+  std::size_t i = 0;
+  // The common code units weigh one primary and one secondary byte each. When the buffer holds a
+  // key of such units whole (2 bytes a unit and the separator), no room needs checking and each
+  // byte goes straight to its final place: the primary byte of unit i at i, its secondary byte
+  // behind the separator at count + 1 + i.
+  if (size > count && size - count > count) {
+    const std::uint32_t *latin = index.latin();
+    unsigned char *secondary = key + count + 1;
+    for (; i < count; ++i) {
+      const auto c = static_cast<std::uint16_t>(src[i]);
+      const std::uint32_t e = c < 0x100 ? latin[c] : index.unit(c);
+      if ((e & SortIndex::fastUnit) == 0) break;
+      key[i] = static_cast<unsigned char>(e >> 8);
+      secondary[i] = static_cast<unsigned char>(e);
+    }
+    *unused = 0;
+    if (i == count) {
+      if (count == 0) return 0;
+      key[count] = 0;
+      return 2 * count + 1;
+    }
+    // Another kind of unit: the rest of the key is built from both ends, so the secondary bytes
+    // so far move to the end of the buffer, last first, as that loop keeps them. The buffer has
+    // room for more than twice i bytes, so they do not reach the primary bytes.
+    std::memmove(key + size - i, secondary, i);
+    std::reverse(key + size - i, key + size);
+    forward = i;
+    backward = i;
+  }
   // Bytes between the two parts, less the one kept for the separator.
   auto room = [&]() -> std::ptrdiff_t {
     return static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(forward + backward) - 1;
@@ -56,7 +86,6 @@ std::size_t buildSortKey(const SortTable &table, unsigned char *key, std::size_t
   auto putSecondary = [&](unsigned char b) { key[size - 1 - backward++] = b; };
 
   PageCache cache;
-  std::size_t i = 0;
   while (i < count) {
     // The common code units, in line: one primary and one secondary byte each, which need two
     // bytes of room beside the one kept for the separator.

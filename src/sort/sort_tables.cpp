@@ -2,6 +2,7 @@
 #include "sort/sort_tables.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -98,6 +99,15 @@ SortView::SortView(const SortTable &t) : table(&t) {
   firstSpecial = firstExpansion < firstContraction ? firstExpansion : firstContraction;
 }
 
+bool SortView::startsListedPair(std::uint16_t c) const {
+  for (const ContractionEntry &entry : contractions) {
+    const std::uint16_t first = load(entry.first);
+    if (first > c) return false;
+    if (first == c) return true;
+  }
+  return false;
+}
+
 void PageCache::load(const SortView &view, unsigned char p) {
   const auto *base = reinterpret_cast<const unsigned char *>(view.table);
   page = p;
@@ -143,6 +153,7 @@ SortIndex::SortIndex(const SortTable &table) : view(table) {
   }
   // Table 0 stands for every page without a table of its own: nothing in it is fast.
   for (std::uint32_t &entry : units[0]) entry = 0;
+  std::memcpy(latinUnits, units[pageSlot[0]], sizeof latinUnits);
 }
 
 void buildSortIndex(void *at, const SortTable &table) { ::new (at) SortIndex(table); }

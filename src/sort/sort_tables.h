@@ -76,6 +76,11 @@ struct SortView {
   const ContractionEntry *contractionOf(const wchar *p) const {
     return static_cast<std::uint16_t>(p[0]) >= firstContraction ? findContraction(contractions, p) : nullptr;
   }
+  // Whether `c` is the first code unit of a pair of the contraction list, whatever follows it.
+  bool startsContraction(std::uint16_t c) const { return c >= firstContraction && startsListedPair(c); }
+
+ private:
+  bool startsListedPair(std::uint16_t c) const;
 };
 
 // The weights of the last page looked up, kept per string: text mostly stays on one page.
@@ -114,12 +119,14 @@ struct SortIndex {
   static constexpr unsigned maxFastPages = 4;
 
   std::uint32_t unit(std::uint16_t c) const { return units[pageSlot[c >> 8]][c & 0xFF]; }
-  // The table of page 0, for loops that look its code units up directly.
-  const std::uint32_t *latin() const { return units[pageSlot[0]]; }
+  // The table of page 0, for loops that look its code units up directly. It is a copy at a fixed
+  // place, so that a look-up need not read the page's slot first.
+  const std::uint32_t *latin() const { return latinUnits; }
 
   SortView view;
   unsigned char pageSlot[256] = {};
   std::uint32_t units[maxFastPages + 1][256] = {};
+  std::uint32_t latinUnits[256] = {};
 };
 
 // The bytes a sort block keeps in front of the sort file's image for its SortIndex.

@@ -90,6 +90,45 @@ TEST(CompareW, LengthsAndNuls) {
   runCases(sort.handle(), std::begin(cases), std::end(cases));
 }
 
+// Code units the two strings share are stepped over four at a time before anything is weighed:
+// a difference in any position of a block or after it, a NUL among the shared units, and a pair
+// whose first unit is shared but whose second is not (the pair is weighed whole, against the
+// first unit weighed alone).
+TEST(CompareW, SharedUnitsSteppedOver) {
+  LoadedSort sort(miniSort());
+  const CompareCase cases[] = {
+      {"equal through two blocks", 0, LXTEXT("abcdefgh"), 8, LXTEXT("abcdefgh"), 8, 0},
+      {"difference at the end of the second block", 0, LXTEXT("abcdefgh"), 8, LXTEXT("abcdefgi"), 8, 0x17 - 0x18},
+      {"difference behind the first block", 0, LXTEXT("abcde"), 5, LXTEXT("abcdf"), 5, 0x14 - 0x15},
+      {"difference in the middle of a block", 0, LXTEXT("abzd"), 4, LXTEXT("abcd"), 4, 0x29 - 0x12},
+      {"longer after two shared blocks", 0, LXTEXT("abcdefgh"), 8, LXTEXT("abcdefghi"), 9, -1},
+      {"shorter after two shared blocks", 0, LXTEXT("abcdefghi"), 9, LXTEXT("abcdefgh"), 8, 1},
+      {"a case difference, then a primary one", 0, LXTEXT("abCdefgh"), 8, LXTEXT("abcdefgi"), 8, 0x17 - 0x18},
+      {"a case difference alone", 0, LXTEXT("abCdefgh"), 8, LXTEXT("abcdefgh"), 8, 0x02 - 0x01},
+      {"a case difference, then a block that differs", 0, LXTEXT("Abdefgijk"), 9, LXTEXT("abdexgijk"), 9, 0x15 - 0x27},
+      {"units of equal weights, then a case difference in a block", 0, LXTEXT("!bdeFgijk"), 9, LXTEXT("\"bdefgijk"), 9,
+       0x02 - 0x01},
+      {"terminated strings through two blocks", 0, LXTEXT("abcdefghij"), -1, LXTEXT("abcdefghik"), -1, 0x19 - 0x1A},
+      {"terminated string ends inside a block", 0, LXTEXT("abcdef"), -1, LXTEXT("abcdefgh"), 8, -1},
+      {"a pair across the end of the first block", 0, LXTEXT("aaach"), 5, LXTEXT("aaaca"), 5, 0x2A - 0x12},
+      {"a pair behind a run of its first units", 0, LXTEXT("cccch"), 5, LXTEXT("cccca"), 5, 0x2A - 0x12},
+      {"pairs that differ in case only", 0, LXTEXT("aaaCh"), 5, LXTEXT("aaach"), 5, 0x02 - 0x01},
+      {"the shorter ends on a pair's first unit", 0, LXTEXT("aaac"), 4, LXTEXT("aaach"), 5, 0x12 - 0x2A},
+      {"expansions in the shared units", 0, LXTEXT("\u00E6\u00E6\u00E6\u00E6b"), 5,
+       LXTEXT("\u00E6\u00E6\u00E6\u00E6c"), 5, 0x11 - 0x12},
+      {"wide weights behind the shared units", 0, LXTEXT("abcd\u0141"), 5, LXTEXT("abcd\u0142"), 5, 0x41 - 0x42},
+      {"a shared NUL in the second block ends it", 0, WView(LXTEXT("abcde\0fg"), 8), 8, WView(LXTEXT("abcde\0fh"), 8),
+       8, 0},
+      {"past a shared NUL in the second block", P, WView(LXTEXT("abcde\0fg"), 8), 8,
+       WView(LXTEXT("abcde\0fh"), 8), 8, 0x16 - 0x17},
+      {"a case difference before a shared NUL", 0, WView(LXTEXT("aBcde\0fg"), 8), 8,
+       WView(LXTEXT("abcde\0fh"), 8), 8, 0x02 - 0x01},
+      {"past a run of shared NULs", P, WView(LXTEXT("a\0\0\0\0b"), 6), 6, WView(LXTEXT("a\0\0\0\0c"), 6), 6,
+       0x11 - 0x12},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
 TEST(CompareW, IgnoreCaseWorkedByHand) {
   LoadedSort sort(miniSort());
   const CompareCase cases[] = {

@@ -77,6 +77,37 @@ TEST(SortKeyW, SecondaryPartLandsInOrderForEveryBufferSize) {
   EXPECT_EQ(unused, 1);
 }
 
+// A buffer of two bytes a code unit and one more takes the common units straight to their places;
+// at an expansion or a pair the key goes on from both ends. Either way each size gives the key
+// of the characters that leave one byte free, and nothing beyond the buffer is written.
+TEST(SortKeyW, CommonUnitsThenAnotherKindForEveryBufferSize) {
+  LoadedSort sort(miniSort());
+  const Bytes expanded = {0x10, 0x11, 0x10, 0x14, 0x12, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01};
+  const Bytes paired = {0x10, 0x11, 0x2A, 0x00, 0x01, 0x01, 0x01};
+  const KeyCase cases[] = {
+      {"expansion: whole key", LXTEXT("ab\u00E6c"), 11, expanded, 0},
+      {"expansion: one byte short", LXTEXT("ab\u00E6c"), 10, {0x10, 0x11, 0x10, 0x14, 0x00, 0x01, 0x01, 0x01, 0x01}, 1},
+      {"expansion: two units a byte and one", LXTEXT("ab\u00E6c"), 9, {0x10, 0x11, 0x10, 0x14, 0x00, 0x01, 0x01, 0x01, 0x01}, 1},
+      {"expansion: no room for it", LXTEXT("ab\u00E6c"), 8, {0x10, 0x11, 0x00, 0x01, 0x01}, 2},
+      {"expansion: room for two letters", LXTEXT("ab\u00E6c"), 5, {0x10, 0x11, 0x00, 0x01, 0x01}, 2},
+      {"expansion: room for one letter", LXTEXT("ab\u00E6c"), 4, {0x10, 0x00, 0x01}, 3},
+      {"pair: larger buffer", LXTEXT("abch"), 12, paired, 0},
+      {"pair: two units a byte and one", LXTEXT("abch"), 9, paired, 0},
+      {"pair: exact", LXTEXT("abch"), 7, paired, 0},
+      {"pair: one byte short", LXTEXT("abch"), 6, {0x10, 0x11, 0x00, 0x01, 0x01}, 2},
+      {"common units: exact", LXTEXT("abcd"), 9, {0x10, 0x11, 0x12, 0x13, 0x00, 0x01, 0x01, 0x01, 0x01}, 0},
+      {"common units: one byte short", LXTEXT("abcd"), 8, {0x10, 0x11, 0x12, 0x00, 0x01, 0x01, 0x01}, 1},
+      {"a unit of another page", LXTEXT("ab\u0141"), 8, {0x10, 0x11, 0xF0, 0x41, 0x42, 0x00, 0x01, 0x01}, 0},
+      {"a unit of another page: no room", LXTEXT("ab\u0141"), 7, {0x10, 0x11, 0x00, 0x01, 0x01}, 1},
+  };
+  for (const KeyCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    int unused = -1;
+    EXPECT_EQ(sortKey(sort.handle(), c.text, c.size, &unused), c.want);
+    EXPECT_EQ(unused, c.unused);
+  }
+}
+
 TEST(SortKeyW, PairIsNotLookedForBeyondTheCount) {
   LoadedSort sort(miniSort());
   const wchar text[] = {'a', 'c', 'h'};
