@@ -7,7 +7,7 @@ set -eu
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in g++ cmake make pkg-config libicu-dev googletest libgtest-dev libbenchmark-dev \
-           g++-mingw-w64-i686-posix clang libclang-rt-14-dev doxygen; do
+           g++-mingw-w64-i686-posix clang libclang-rt-14-dev doxygen time locales; do
   have_pkg "$pkg" || need="$need $pkg"
 done
 if ! have_pkg wine32:i386 || ! command -v wine >/dev/null 2>&1; then

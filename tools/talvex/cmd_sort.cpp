@@ -49,7 +49,7 @@ const char *optionsText =
     "  -m, --merge            merge files that are already sorted\n"
     "  -o, --output=FILE      write to FILE (which may be an input) in place of standard output\n"
     "  -z, --zero-terminated  lines end with a NUL byte, not a newline\n"
-    "  -S, --buffer-size=SIZE use about SIZE of memory (K, M, G, T or % of memory; K alone)\n"
+    "  -S, --buffer-size=SIZE use about SIZE of memory: a number with K, M, G, T or %; K if none\n"
     "  -T, --temporary-directory=DIR  temporary files go into DIR (TMPDIR, else /tmp)\n"
     "      --parallel=N       use N threads (default: the processors, at most 8)\n"
     "      --progress         show the progress on the standard error\n"
@@ -124,7 +124,7 @@ class Progress {
   void report(const char *format, ...) __attribute__((format(printf, 2, 3))) {
     if (!asked_ && !terminal_) return;
     const double now = tool::monotonicSeconds();
-    if (now - last_ < 0.5 || (!asked_ && now - start_ < 1.0)) return;
+    if (now - last_ < 0.5 || now - start_ < 1.0) return;
     last_ = now;
     va_list args;
     va_start(args, format);
@@ -892,8 +892,9 @@ int runSort(int argc, char **argv) {
   if (!threadsGiven) job.threads = std::min(tool::processorCount(), 8u);
   if (job.budget == 0) job.budget = defaultBudget(job.files);
 
-  HandleOwner owner{tool::openSort(sortName, localeName)};
-  if (!owner.h) return tool::exitFailure;
+  int status = 0;
+  HandleOwner owner{tool::openSort(sortName, localeName, status)};
+  if (!owner.h) return status;
   job.handle = owner.h;
   Sorter sorter(job);
   if (check || checkQuiet) return sorter.check(checkQuiet);

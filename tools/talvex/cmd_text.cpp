@@ -91,8 +91,9 @@ struct HandleOwner {
 int runKey(int argc, char **argv) {
   Options o;
   if (int rc = parse(argc, argv, true, o); rc >= 0) return rc;
-  HandleOwner owner{tool::openSort(o.sortName, o.localeName)};
-  if (!owner.h) return tool::exitFailure;
+  int status = 0;
+  HandleOwner owner{tool::openSort(o.sortName, o.localeName, status)};
+  if (!owner.h) return status;
   WString wide, folded;
   std::vector<unsigned char> key;
   return forEachText(o, 0, [&](const std::string &text) {
@@ -115,8 +116,9 @@ int runCompare(int argc, char **argv) {
   if (o.operands.size() != 2)
     return tool::usageError(o.operands.size() < 2 ? "two texts are needed" : "unexpected operand '%s'",
                             o.operands.size() < 2 ? "" : o.operands[2]);
-  HandleOwner owner{tool::openSort(o.sortName, o.localeName)};
-  if (!owner.h) return tool::exitFailure;
+  int status = 0;
+  HandleOwner owner{tool::openSort(o.sortName, o.localeName, status)};
+  if (!owner.h) return status;
   const WString a = tool::fromUtf8(o.operands[0]);
   const WString b = tool::fromUtf8(o.operands[1]);
   const int r = lxCompareStringW(owner.h, o.ignoreCase ? LXCMP_IGNORECASE : 0, a.data(), static_cast<int>(a.size()),
@@ -136,8 +138,9 @@ int runCase(int argc, char **argv) {
                     : std::strcmp(mode, "special") == 0 ? LXMAP_SPECIAL
                                                         : 0;
   if (flags == 0) return tool::usageError("unknown mapping '%s': give upper, lower, initcap or special", mode);
-  HandleOwner owner{tool::openSort(o.sortName, o.localeName)};
-  if (!owner.h) return tool::exitFailure;
+  int status = 0;
+  HandleOwner owner{tool::openSort(o.sortName, o.localeName, status)};
+  if (!owner.h) return status;
   WString out;
   std::string bytes;
   return forEachText(o, 1, [&](const std::string &text) {

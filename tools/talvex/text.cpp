@@ -215,9 +215,10 @@ void reportSortFile(const BootTable &boot, std::uint16_t index) {
 
 }  // namespace
 
-LXHANDLE openSort(const char *sortName, const char *localeName) {
+LXHANDLE openSort(const char *sortName, const char *localeName, int &status) {
+  status = exitFailure;
   if (sortName && localeName) {
-    usageError("give --sort or --locale, not both");
+    status = usageError("give --sort or --locale, not both");
     return nullptr;
   }
   LCID lcid = 0x0409;

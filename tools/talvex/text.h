@@ -46,8 +46,9 @@ void setDataDirectory(const char *dir);
 
 // The locale handle of a sorting command: --sort NAME by its name, --locale NAME the default sort
 // of that locale; without either the sort that NLS_SORT names, else the default sort of the
-// collation locale of the environment. Null after a message that says what was not found.
-LXHANDLE openSort(const char *sortName, const char *localeName);
+// collation locale of the environment. Null after a message that says what was not found, with
+// the exit status in `status`.
+LXHANDLE openSort(const char *sortName, const char *localeName, int &status);
 
 // Says why the boot file did not load: no data directory, no boot file in it (with the file's
 // error), or a boot file that is not valid.
