@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,8 +138,8 @@ class Progress {
   // The last line: with --progress always, else only to end a line already shown.
   void done(std::uint64_t lines, std::uint64_t bytes, std::size_t runs) {
     if (!asked_ && !shown_) return;
-    std::fprintf(stderr, "%stalvex sort: %" PRIu64 " lines (%s) sorted through %zu temporary file%s\n",
-                 terminal_ ? "\r\033[K" : "", lines, humanBytes(bytes).c_str(), runs, runs == 1 ? "" : "s");
+    std::fprintf(stderr, "%stalvex sort: %" PRIu64 " lines (%s) sorted through %" PRIu64 " temporary file%s\n",
+                 terminal_ ? "\r\033[K" : "", lines, humanBytes(bytes).c_str(), static_cast<std::uint64_t>(runs), runs == 1 ? "" : "s");
   }
 
  private:
@@ -594,7 +595,7 @@ bool Sorter::reduceRuns(std::size_t fanIn, std::size_t bufferBytes) {
       }
       ++runsWritten_;
       merged.push_back(f);
-      progress_.report("merged into %zu temporary files", merged.size());
+      progress_.report("merged into %" PRIu64 " temporary files", static_cast<std::uint64_t>(merged.size()));
     }
     runs_ = std::move(merged);
   }
@@ -647,7 +648,8 @@ int Sorter::sortFiles() {
       inParallel(threads, added, [&](unsigned t, std::size_t b, std::size_t e) { keyRange(t, first + b, first + e); });
       std::uint64_t used = text_.size() + records_.size() * sizeof(Record);
       for (const Arena &a : arenas_) used += a.bytes();
-      progress_.report("read %s, %zu temporary files", humanBytes(input.bytes()).c_str(), runsWritten_);
+      progress_.report("read %s, %" PRIu64 " temporary files", humanBytes(input.bytes()).c_str(),
+                     static_cast<std::uint64_t>(runsWritten_));
       if (atEnd || used >= budget - budget / 8) break;
     }
     carry.assign(text_, scanned, std::string::npos);
@@ -682,7 +684,8 @@ int Sorter::sortFiles() {
       if (f) runs_.push_back(f);
     runsWritten_ += parts;
     if (!ok) return tool::exitFailure;
-    progress_.report("read %s, %zu temporary files", humanBytes(input.bytes()).c_str(), runsWritten_);
+    progress_.report("read %s, %" PRIu64 " temporary files", humanBytes(input.bytes()).c_str(),
+                     static_cast<std::uint64_t>(runsWritten_));
   }
 
   std::vector<std::unique_ptr<Source>> sources;
@@ -804,7 +807,6 @@ std::uint64_t defaultBudget(const std::vector<const char *> &files) {
     else inputs += static_cast<std::uint64_t>(size);
   }
   if (known) budget = std::min(budget, inputs * 8 + (1u << 20));
-  if (sizeof(void *) == 4) budget = std::min<std::uint64_t>(budget, 512u << 20);
   return std::max<std::uint64_t>(budget, 1u << 20);
 }
 
@@ -891,6 +893,8 @@ int runSort(int argc, char **argv) {
   if (job.tempDirs.empty()) job.tempDirs.push_back(tool::defaultTemporaryDirectory());
   if (!threadsGiven) job.threads = std::min(tool::processorCount(), 8u);
   if (job.budget == 0) job.budget = defaultBudget(job.files);
+  // A 32-bit process has 2 GiB of addresses, which the run's text and records take twice over.
+  if (sizeof(void *) == 4) job.budget = std::min<std::uint64_t>(job.budget, 256u << 20);
 
   int status = 0;
   HandleOwner owner{tool::openSort(sortName, localeName, status)};
@@ -901,11 +905,15 @@ int runSort(int argc, char **argv) {
   if (!job.files.empty() && std::count_if(job.files.begin(), job.files.end(), [](const char *f) { return std::strcmp(f, "-") == 0; }) > 1)
     return tool::usageError("the standard input ('-') may be given once");
   tool::binaryStandardStreams();
-  if (mergeOnly) {
-    if (job.files.empty()) job.files.push_back("-");
-    return sorter.mergeFiles();
+  try {
+    if (mergeOnly) {
+      if (job.files.empty()) job.files.push_back("-");
+      return sorter.mergeFiles();
+    }
+    return sorter.sortFiles();
+  } catch (const std::bad_alloc &) {
+    return tool::fail("not enough memory for -S %s: give a smaller -S", humanBytes(job.budget).c_str());
   }
-  return sorter.sortFiles();
 }
 
 }  // namespace
