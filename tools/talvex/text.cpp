@@ -104,27 +104,35 @@ LCID parseLocale(const char *name) {
   if (name == nullptr || *name == 0) return 0;
   if (std::isdigit(static_cast<unsigned char>(name[0]))) return numberedLocale(name);
   // A POSIX name: language_TERRITORY, then .codeset and @modifier, which say nothing here.
+  const auto locales = platform::supportedLocales();
   std::string wanted(name);
+  std::replace(wanted.begin(), wanted.end(), '-', '_');
+  for (const platform::LocaleInfo &l : locales)  // an ICU name with keywords, as `talvex locales` shows it
+    if (sameIgnoringCase(wanted, l.icuName)) return l.lcid;
   const std::size_t cut = wanted.find_first_of(".@");
   if (cut != std::string::npos) wanted.erase(cut);
-  std::replace(wanted.begin(), wanted.end(), '-', '_');
   if (wanted == "C" || wanted == "POSIX") return 0x0409;
-  const auto locales = platform::supportedLocales();
   for (const platform::LocaleInfo &l : locales)
     if (sameIgnoringCase(wanted, l.icuName)) return l.lcid;
   for (const platform::LocaleInfo &l : locales)
     if (sameIgnoringCase(wanted, withoutScript(l.icuName))) return l.lcid;
   if (wanted.find('_') == std::string::npos) {
     // A language alone: the locale of its primary sublanguage (de is de_DE, 0x0407), else the
-    // first of that language.
-    LCID first = 0;
+    // one of the country of the same name (es is es_ES), else the first of that language; a
+    // locale of another sort order (es_ES@collation=traditional) is no default.
+    LCID first = 0, sameName = 0;
+    std::string country = wanted;
+    for (char &c : country) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const platform::LocaleInfo &l : locales) {
       std::string_view icu(l.icuName);
       if (icu.size() <= wanted.size() || icu[wanted.size()] != '_' || !sameIgnoringCase(icu.substr(0, wanted.size()), wanted))
         continue;
+      if (icu.find('@') != std::string_view::npos) continue;
       if ((l.lcid >> 10) == 1 && (l.lcid & 0xFFFF0000u) == 0) return l.lcid;
+      if (sameName == 0 && icu.substr(wanted.size() + 1) == country) sameName = l.lcid;
       if (first == 0) first = l.lcid;
     }
+    if (sameName != 0) return sameName;
     if (first != 0) return first;
   }
   const LCID byLanguage = lookupLanguageName(name);
