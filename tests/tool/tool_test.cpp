@@ -369,10 +369,16 @@ TEST(ToolSort, Options) {
       {{"sort", "-c", "--locale", "de"}, germanWords, "", "talvex sort: -:2: disorder: Äpfel\n", 1},
       {{"sort", "-C", "--locale", "de"}, germanWords, "", "", 1},
       {{"sort", "-c", "-u"}, "a\na\n", "", "talvex sort: -:2: disorder: a\n", 1},
-      {{"sort", "--progress"}, "b\na\n", "a\nb\n", "talvex sort: 2 lines (4 bytes) sorted through 0 temporary files\n", 0},
       // A last line without its end gets one.
       {{"sort"}, "b\na", "a\nb\n", "", 0},
   });
+  // --progress ends with its summary line (the lines before it depend on the time taken).
+  const Result progress = run({"sort", "--progress"}, "b\na\n");
+  EXPECT_EQ(progress.out, "a\nb\n");
+  ASSERT_GE(progress.err.size(), 2u);
+  const std::size_t lastLine = progress.err.rfind('\n', progress.err.size() - 2);
+  EXPECT_EQ(progress.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1),
+            "talvex sort: 2 lines (4 bytes) sorted through 0 temporary files\n");
   // -o may name an input.
   writeFile("inplace.txt", germanWords);
   check({{{"sort", "--locale", "de", "-o", "inplace.txt", "inplace.txt"}, "", "", "", 0}});

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <string>
@@ -210,8 +211,9 @@ class Input {
     if (names_.empty()) names_.push_back("-");
   }
   ~Input() { close(); }
-  // Appends up to `want` bytes to `to`; 0 at the end of all input, -1 after a message.
-  long long read(std::string &to, std::size_t want) {
+  // Reads up to `want` bytes (at least 1) into `to`; 0 at the end of all input, -1 after a
+  // message.
+  long long read(char *to, std::size_t want) {
     for (;;) {
       if (!f_) {
         if (next_ >= names_.size()) return 0;
@@ -224,12 +226,9 @@ class Input {
           return -1;
         }
       }
-      const std::size_t at = to.size();
-      to.resize(at + want);
-      const std::size_t got = std::fread(to.data() + at, 1, want, f_);
-      to.resize(at + got);
+      const std::size_t got = std::fread(to, 1, want, f_);
       if (got > 0) {
-        lastByte_ = to.back();
+        lastByte_ = to[got - 1];
         bytes_ += got;
         return static_cast<long long>(got);
       }
@@ -239,7 +238,7 @@ class Input {
       }
       close();
       if (lastByte_ != delimiter_) {
-        to.push_back(delimiter_);
+        *to = delimiter_;
         lastByte_ = delimiter_;
         return 1;
       }
@@ -459,6 +458,41 @@ struct Job {
   bool progress = false;
 };
 
+// The text of a run: blocks that are kept from run to run.
+struct TextBlock {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0, used = 0;
+};
+class TextBlocks {
+ public:
+  // The next block with room for `n` bytes, empty.
+  TextBlock *next(std::size_t n) {
+    while (current_ < blocks_.size()) {
+      TextBlock &b = blocks_[current_++];
+      b.used = 0;
+      if (b.size >= n) return &b;
+    }
+    const std::size_t size = std::max(n, blockBytes_);
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
+    held_ += size;
+    current_ = blocks_.size();
+    return &blocks_.back();
+  }
+  void setBlockBytes(std::size_t n) { blockBytes_ = n; }
+  void reset() { current_ = 0; }
+  void release() {
+    blocks_.clear();
+    held_ = 0;
+    current_ = 0;
+  }
+  std::uint64_t bytes() const { return held_; }
+
+ private:
+  std::deque<TextBlock> blocks_;  // a deque: a new block leaves the others in place
+  std::size_t current_ = 0, blockBytes_ = 1 << 20;
+  std::uint64_t held_ = 0;
+};
+
 class Sorter {
  public:
   explicit Sorter(const Job &job) : job_(job), order_(job.settings), progress_(job.progress) {}
@@ -508,7 +542,7 @@ class Sorter {
   Order order_;
   Progress progress_;
   std::size_t tempsMade_ = 0;
-  std::string text_;
+  TextBlocks text_;
   std::vector<Record> records_;
   std::vector<Arena> arenas_;
   std::vector<std::unique_ptr<Keyer>> keyers_;
@@ -611,63 +645,96 @@ int Sorter::sortFiles() {
   Input input(job_.files, job_.settings.delimiter);
   const char delimiter = job_.settings.delimiter;
   const std::uint64_t budget = job_.budget;
-  // Room for the text of a run: the whole budget at most, taken only as it is filled.
-  const std::size_t textRoom = static_cast<std::size_t>(std::max<std::uint64_t>(budget, 64));
-  // Both are taken as address room only: their pages count once they are filled.
-  text_.reserve(textRoom);
-  records_.reserve(textRoom / sizeof(Record));
+  // The text of a run lies in blocks that never move, filled batch by batch; a line is never cut
+  // between two blocks.
+  const auto blockBytes = static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 16, 16384, 32u << 20));
+  const std::size_t batch = blockBytes / 4;
+  text_.setBlockBytes(blockBytes);
+  // With -s or -u the sort keeps equal lines in input order, which takes half as much room
+  // again for the records.
+  const bool stable = job_.settings.stable || job_.settings.unique;
+  const std::size_t recordCost = stable ? sizeof(Record) * 3 / 2 : sizeof(Record);
   std::string carry;
   bool atEnd = false;
   bool inMemory = false;
   while (!atEnd) {
-    text_.assign(carry);  // the cut line of the last run, in the same buffer
     records_.clear();
     for (Arena &a : arenas_) a.reset();
-    std::size_t scanned = 0;  // bytes of text_ split into records
+    text_.reset();
+    // The cut line of the last run starts the first block.
+    TextBlock *block = text_.next(carry.size() + batch);
+    std::memcpy(block->data.get(), carry.data(), carry.size());
+    block->used = carry.size();
+    std::size_t scanned = 0;  // bytes of the block split into records
+    bool full = false;
     // Batches of input, keyed as they come, until the run fills the budget.
-    for (;;) {
-      const std::size_t batch = static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 16, 4096, 16u << 20));
-      std::size_t room = text_.capacity() - text_.size();
-      if (room < batch && !records_.empty()) break;  // the text must not move under the records
-      const long long got = input.read(text_, std::min(std::max(room, batch), batch));
+    while (!full) {
+      if (block->size - block->used < batch) {
+        // The bytes after the last whole line go to the start of the next block.
+        const std::size_t tail = block->used - scanned;
+        TextBlock *next = text_.next(tail + batch);
+        std::memcpy(next->data.get(), block->data.get() + scanned, tail);
+        block->used = scanned;
+        next->used = tail;
+        block = next;
+        scanned = 0;
+      }
+      const long long got = input.read(block->data.get() + block->used, batch);
       if (got < 0) return tool::exitFailure;
       if (got == 0) atEnd = true;
+      block->used += static_cast<std::size_t>(got);
       // The complete lines of the new text.
       const std::size_t first = records_.size();
-      const char *base = text_.data();
+      const char *base = block->data.get();
       std::size_t pos = scanned;
+      std::uint64_t used = text_.bytes() + records_.size() * recordCost;
+      for (const Arena &a : arenas_) used += a.bytes();
       for (;;) {
-        const void *hit = std::memchr(base + pos, delimiter, text_.size() - pos);
+        const void *hit = std::memchr(base + pos, delimiter, block->used - pos);
         if (!hit) break;
-        const std::size_t end = static_cast<const char *>(hit) - base;
+        if (records_.size() == records_.capacity()) {
+          // The records grow by half; a run whose records would not fit ends here.
+          const std::size_t more = records_.capacity() / 2 + 1024;
+          if (!records_.empty() && used + (records_.size() + more) * recordCost * 2 > budget + budget / 4) {
+            full = true;
+            break;
+          }
+          records_.reserve(records_.size() + more);
+        }
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char *>(hit) - base);
         records_.push_back({0, nullptr, 0, static_cast<std::uint32_t>(end - pos), base + pos});
         pos = end + 1;
       }
       scanned = pos;
       const std::size_t added = records_.size() - first;
       inParallel(threads, added, [&](unsigned t, std::size_t b, std::size_t e) { keyRange(t, first + b, first + e); });
-      std::uint64_t used = text_.size() + records_.size() * sizeof(Record);
+      used = text_.bytes() + records_.size() * recordCost;
       for (const Arena &a : arenas_) used += a.bytes();
       progress_.report("read %s, %" PRIu64 " temporary files", humanBytes(input.bytes()).c_str(),
-                     static_cast<std::uint64_t>(runsWritten_));
-      if (atEnd || used >= budget - budget / 8) break;
+                       static_cast<std::uint64_t>(runsWritten_));
+      if (atEnd || used + batch >= budget - budget / 8) full = true;
     }
-    carry.assign(text_, scanned, std::string::npos);
-    text_.resize(scanned);
+    if (!atEnd || scanned < block->used) {
+      carry.assign(block->data.get() + scanned, block->used - scanned);
+      atEnd = false;  // the carried text is still to sort
+    } else {
+      carry.clear();
+    }
     lines_ += records_.size();
 
-    // Each thread sorts its share; records in memory order are in input order.
+    // Each thread sorts its share; the shares lie in input order.
     const std::size_t count = records_.size();
     const unsigned parts = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, count)));
     std::vector<std::size_t> bounds(parts + 1);
     for (unsigned p = 0; p <= parts; ++p) bounds[p] = count * p / parts;
     Record *recs = records_.data();
-    auto less = [this](const Record &a, const Record &b) {
-      const int r = order_.compare(a, b);
-      return r != 0 ? r < 0 : a.line < b.line;
-    };
+    auto less = [this](const Record &a, const Record &b) { return order_.compare(a, b) < 0; };
     inParallel(parts, parts, [&](unsigned, std::size_t b, std::size_t e) {
-      for (std::size_t p = b; p < e; ++p) std::sort(recs + bounds[p], recs + bounds[p + 1], less);
+      for (std::size_t p = b; p < e; ++p) {
+        // Without -s and -u, lines that compare equal are the same bytes: their order is free.
+        if (stable) std::stable_sort(recs + bounds[p], recs + bounds[p + 1], less);
+        else std::sort(recs + bounds[p], recs + bounds[p + 1], less);
+      }
     });
 
     if (atEnd && runs_.empty()) {
@@ -697,7 +764,7 @@ int Sorter::sortFiles() {
                                                        records_.data() + count * (p + 1) / parts));
   } else {
     // The run memory is given back before the merge, which needs only its read buffers.
-    std::string().swap(text_);
+    text_.release();
     std::vector<Record>().swap(records_);
     arenas_.clear();
     const std::size_t half = static_cast<std::size_t>(budget / 2);
