@@ -252,7 +252,7 @@ TEST(ToolLocales, NamesAsUsersWriteThem) {
   // A language alone is its main country's locale with the usual sort: modern Spanish, where ch
   // is two letters.
   cases.push_back({{"sort", "--locale", "es"}, "cz\nch\n", "ch\ncz\n", "", 0});
-  cases.push_back({{"sort", "--locale", "es_ES@collation=traditional"}, "ch\ncz\n", "cz\nch\n", "", 0});
+  cases.push_back({{"sort", "--locale", "0x040a"}, "ch\ncz\n", "cz\nch\n", "", 0});
   cases.push_back({{"date", "--locale", "zh_TW", "--model", "FMYYYY", "2026-12-30"}, "", "2026\n", "", 0});
   cases.push_back({{"date", "--locale", "xx_YY", "2026-12-30"}, "", "",
                    "talvex date: unknown locale 'xx_YY': give a name such as de_DE, de-DE or de, or an LCID such as "

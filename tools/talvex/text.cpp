@@ -82,6 +82,21 @@ std::string withoutScript(std::string_view name) {
   return out;
 }
 
+// Whether an ICU name is of a locale with its language's usual sort: language, an optional script
+// and the territory, without keywords ("es_ES@collation=traditional") or a sort part
+// ("es_ES_tradnl").
+bool usualSort(std::string_view icu) {
+  if (icu.find('@') != std::string_view::npos) return false;
+  std::size_t parts = 1, second = 0;
+  for (std::size_t i = 0, start = 0; i <= icu.size(); ++i) {
+    if (i < icu.size() && icu[i] != '_') continue;
+    if (start != 0 && parts == 2) second = i - start;
+    if (i < icu.size()) ++parts;
+    start = i + 1;
+  }
+  return parts <= 2 || (parts == 3 && second == 4);
+}
+
 LCID numberedLocale(const char *name) {
   const bool hex = name[0] == '0' && (name[1] == 'x' || name[1] == 'X');
   const char *digits = hex ? name + 2 : name;
@@ -127,7 +142,7 @@ LCID parseLocale(const char *name) {
       std::string_view icu(l.icuName);
       if (icu.size() <= wanted.size() || icu[wanted.size()] != '_' || !sameIgnoringCase(icu.substr(0, wanted.size()), wanted))
         continue;
-      if (icu.find('@') != std::string_view::npos) continue;
+      if (!usualSort(icu)) continue;
       if ((l.lcid >> 10) == 1 && (l.lcid & 0xFFFF0000u) == 0) return l.lcid;
       if (sameName == 0 && icu.substr(wanted.size() + 1) == country) sameName = l.lcid;
       if (first == 0) first = l.lcid;
