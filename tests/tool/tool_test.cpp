@@ -369,6 +369,9 @@ TEST(ToolSort, Options) {
       {{"sort", "-c", "--locale", "de"}, germanWords, "", "talvex sort: -:2: disorder: Äpfel\n", 1},
       {{"sort", "-C", "--locale", "de"}, germanWords, "", "", 1},
       {{"sort", "-c", "-u"}, "a\na\n", "", "talvex sort: -:2: disorder: a\n", 1},
+      // Lines far longer than the memory bound: each run holds at least one whole line.
+      {{"sort", "-S", "1K", "-T", "."}, std::string(50000, 'b') + "\n" + std::string(40000, 'a') + "\nc\n",
+       std::string(40000, 'a') + "\n" + std::string(50000, 'b') + "\nc\n", "", 0},
       // A last line without its end gets one.
       {{"sort"}, "b\na", "a\nb\n", "", 0},
   });

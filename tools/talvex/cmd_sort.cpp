@@ -471,12 +471,28 @@ class TextBlocks {
       TextBlock &b = blocks_[current_++];
       b.used = 0;
       if (b.size >= n) return &b;
+      if (b.size > blockBytes_) {
+        // A block grown for a long line, too small for this one: made anew at the new size.
+        held_ -= b.size;
+        b.data.reset();
+        b.size = 0;
+        grow(b, n);
+        return &b;
+      }
     }
     const std::size_t size = std::max(n, blockBytes_);
     blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
     held_ += size;
     current_ = blocks_.size();
     return &blocks_.back();
+  }
+  // Moves the block's bytes into room for `n` bytes.
+  void grow(TextBlock &b, std::size_t n) {
+    auto data = std::make_unique_for_overwrite<char[]>(n);
+    std::memcpy(data.get(), b.data.get(), b.used);
+    b.data = std::move(data);
+    held_ += n - b.size;
+    b.size = n;
   }
   void setBlockBytes(std::size_t n) { blockBytes_ = n; }
   void reset() { current_ = 0; }
@@ -669,7 +685,11 @@ int Sorter::sortFiles() {
     bool full = false;
     // Batches of input, keyed as they come, until the run fills the budget.
     while (!full) {
-      if (block->size - block->used < batch) {
+      if (block->size - block->used < batch && scanned == 0) {
+        // A line longer than the block, which holds nothing else: the block grows (by half, so
+        // that a very long line is copied a few times only).
+        text_.grow(*block, block->used + std::max(block->used / 2, batch));
+      } else if (block->size - block->used < batch) {
         // The bytes after the last whole line go to the start of the next block.
         const std::size_t tail = block->used - scanned;
         TextBlock *next = text_.next(tail + batch);
@@ -712,7 +732,8 @@ int Sorter::sortFiles() {
       for (const Arena &a : arenas_) used += a.bytes();
       progress_.report("read %s, %" PRIu64 " temporary files", humanBytes(input.bytes()).c_str(),
                        static_cast<std::uint64_t>(runsWritten_));
-      if (atEnd || used + batch >= budget - budget / 8) full = true;
+      // A run holds at least one line, however long.
+      if (atEnd || (!records_.empty() && used + batch >= budget - budget / 8)) full = true;
     }
     if (!atEnd || scanned < block->used) {
       carry.assign(block->data.get() + scanned, block->used - scanned);
