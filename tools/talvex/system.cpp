@@ -41,8 +41,10 @@ void prepareProcess(int, char **, std::vector<std::string> &arguments, std::vect
   if (wide) LocalFree(wide);
   for (std::string &a : arguments) pointers.push_back(a.data());
   pointers.push_back(nullptr);
-  // The console shows the UTF-8 that the commands write; pipes and files get the bytes as they are.
+  // The console shows the UTF-8 that the commands write and gives UTF-8 for what is typed; pipes
+  // and files pass the bytes as they are.
   SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
 }
 
 void binaryStandardStreams() {
