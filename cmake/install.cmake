@@ -12,9 +12,13 @@ install(FILES ${TALVEX_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
   install(FILES ${TALVEX_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
-if(TARGET talvex_cli)
-  install(TARGETS talvex_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The tool, the data compiler, their manual pages and completion: tools/talvex/tool.cmake.
+# The examples, as sources to build against the installation, and the licence.
+file(GLOB TALVEX_EXAMPLE_FILES ${PROJECT_SOURCE_DIR}/examples/*.c ${PROJECT_SOURCE_DIR}/examples/*.cpp
+     ${PROJECT_SOURCE_DIR}/examples/*.expected)
+install(FILES ${TALVEX_EXAMPLE_FILES} ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(TALVEX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/talvex)
 install(EXPORT talvexTargets NAMESPACE talvex:: DESTINATION ${TALVEX_CMAKE_DIR})

@@ -18,7 +18,9 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/staging)
 file(RENAME ${WORK_DIR}/staging ${WORK_DIR}/prefix)
 set(prefix ${WORK_DIR}/prefix)
 foreach(item include/talvex.h include/talvex.hpp lib/cmake/talvex/talvexConfig.cmake
-             lib/cmake/talvex/talvexConfigVersion.cmake lib/pkgconfig/talvex.pc bin/talvex share/talvex/LX1BOOT.D)
+             lib/cmake/talvex/talvexConfigVersion.cmake lib/pkgconfig/talvex.pc bin/talvex share/talvex/LX1BOOT.D
+             bin/lxdatac share/man/man1/talvex.1 share/man/man1/lxdatac.1 share/bash-completion/completions/talvex
+             share/doc/talvex/LICENSE share/doc/talvex/examples/sort_words.c share/doc/talvex/examples/CMakeLists.txt)
   if(NOT EXISTS ${prefix}/${item})
     message(FATAL_ERROR "not installed: ${item}")
   endif()
@@ -43,8 +45,20 @@ function(check_examples bindir)
   endforeach()
 endfunction()
 
-# With the CMake package.
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK_DIR}/cmake-build -DCMAKE_PREFIX_PATH=${prefix}
+# The installed tool finds the installed data, and the installed compiler builds a sort of one's
+# own that the tool then uses.
+run(${prefix}/bin/talvex sort --locale de_DE ${SOURCE_DIR}/examples/sort_words.expected)
+run(${prefix}/bin/lxdatac dump -o ${WORK_DIR}/own-source ${prefix}/share/talvex)
+run(${prefix}/bin/lxdatac build -o ${WORK_DIR}/own-data ${WORK_DIR}/own-source)
+set(ENV{KDN_NLS} ${WORK_DIR}/own-data)
+run(${prefix}/bin/talvex sorts)
+if(NOT run_output MATCHES "GERMAN_DIN")
+  message(FATAL_ERROR "the data built by the installed lxdatac does not list its sorts:\n${run_output}")
+endif()
+unset(ENV{KDN_NLS})
+
+# With the CMake package, from the examples as installed.
+run(${CMAKE_COMMAND} -S ${prefix}/share/doc/talvex/examples -B ${WORK_DIR}/cmake-build -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=Release)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
 check_examples(${WORK_DIR}/cmake-build)

@@ -8,7 +8,7 @@ set -eu
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in g++ cmake make pkg-config libicu-dev googletest libgtest-dev libbenchmark-dev \
-           g++-mingw-w64-i686-posix clang libclang-rt-14-dev doxygen; do
+           g++-mingw-w64-i686-posix clang libclang-rt-14-dev doxygen time locales; do
   have_pkg "$pkg" || need="$need $pkg"
 done
 # The database extensions: SQLite's library, headers and shell; a PostgreSQL server with the

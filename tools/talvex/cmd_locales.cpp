@@ -1,5 +1,6 @@
 // cmd_locales.cpp: `talvex locales`, the locales that the platform supports with their code pages.
 #include "command.h"
+#include "options.h"
 #include "platform/locales.h"
 
 #include <cstdio>
@@ -8,8 +9,9 @@ namespace {
 
 int runLocales(int argc, char **argv) {
   using namespace talvex;
-  static const tool::Command self{"locales", "", "", nullptr};
-  if (argc > 1) return tool::usageError(self, "unexpected argument '%s'", argv[1]);
+  tool::OptionReader reader(argc, argv, {});
+  if (int rc = tool::readOptions(reader, [](int, tool::OptionReader &) { return true; }); rc >= 0) return rc;
+  if (!reader.operands().empty()) return tool::usageError("unexpected operand '%s'", reader.operands()[0]);
   std::span<const platform::LocaleInfo> locales = platform::supportedLocales();
   if (locales.empty()) return tool::fail("no locale data is available");
   std::printf("%-10s  %-24s  %5s  %5s\n", "LCID", "NAME", "ANSI", "OEM");
@@ -21,5 +23,5 @@ int runLocales(int argc, char **argv) {
 
 }  // namespace
 
-TALVEX_COMMAND("locales", "", "list each supported LCID with its ICU name, ANSI and OEM code page",
+TALVEX_COMMAND("locales", "", "list each supported LCID with its ICU name, ANSI and OEM code page", "",
                runLocales);

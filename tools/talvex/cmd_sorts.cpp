@@ -2,6 +2,8 @@
 // default sort each one is.
 #include "command.h"
 #include "lingdata/lingdata.h"
+#include "options.h"
+#include "text.h"
 #include "platform/locales.h"
 
 #include <cstdio>
@@ -21,18 +23,18 @@ const char *localeName(std::uint16_t langKey) {
 }
 
 int runSorts(int argc, char **argv) {
-  static const tool::Command self{"sorts", usage, "", nullptr};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-      // The library reads KDN_NLS through the platform layer's environment.
-      win::SetEnvironmentVariableA("KDN_NLS", argv[++i]);
-    } else {
-      return tool::usageError(self, "unexpected argument '%s'", argv[i]);
-    }
-  }
+  tool::OptionReader reader(argc, argv, {{"data", 0, true, 1}});
+  const int rc = tool::readOptions(reader, [](int, tool::OptionReader &r) {
+    tool::setDataDirectory(r.value());
+    return true;
+  });
+  if (rc >= 0) return rc;
+  if (!reader.operands().empty()) return tool::usageError("unexpected operand '%s'", reader.operands()[0]);
   const BootTable *boot = getBootTable();
-  if (boot == nullptr)
-    return tool::fail("no linguistic data: set KDN_NLS (or --data) to a directory that holds LX1BOOT.D");
+  if (boot == nullptr) {
+    tool::reportNoBoot();
+    return tool::exitFailure;
+  }
 
   std::span<const SortListEntry> sorts = boot->sortList();
   std::printf("%-24s  %-6s  %s\n", "NAME", "ID", "LANGUAGES");
@@ -54,4 +56,4 @@ int runSorts(int argc, char **argv) {
 }  // namespace
 
 TALVEX_COMMAND("sorts", usage, "list the linguistic sorts of the boot file: name, id, the languages they serve",
-               runSorts);
+               "  --data DIR  read the linguistic data from DIR (in place of KDN_NLS)\n", runSorts);

@@ -14,8 +14,9 @@ inline constexpr int exitUsage = 2;    // the command line was wrong; a message 
 
 struct Command {
   const char *name;     // the word that selects the command: "talvex <name> ..."
-  const char *usage;    // its arguments, after the name, e.g. "[--data DIR]"
+  const char *usage;    // its arguments, after the name, e.g. "[--data DIR]"; lines apart by '\n'
   const char *summary;  // one line for the command list
+  const char *options;  // the option list that --help prints after the summary (may be empty)
   // Runs the command; argv[0] is the command's name and argv[1..argc-1] its arguments. Text in
   // and out is UTF-8. Returns one of the exit codes above.
   int (*run)(int argc, char **argv);
@@ -28,9 +29,18 @@ std::span<const Command> commands();
 // The command of that name, or null.
 const Command *findCommand(const char *name);
 
-// Prints "talvex: <message>" on stderr and returns exitFailure / exitUsage, for one-line exits.
+// The command that is running (set by main before it runs one), for the messages.
+const Command &current();
+
+// Messages, all in one form on stderr: "talvex COMMAND: <message>". fail returns exitFailure;
+// usageError adds the usage line and returns exitUsage; warn only prints.
 int fail(const char *format, ...);
-int usageError(const Command &command, const char *format, ...);
+int usageError(const char *format, ...);
+void warn(const char *format, ...);
+
+// The --help text of a command (usage lines, summary, options) and the --version text.
+void printCommandHelp(const Command &c);
+void printVersion();
 
 struct CommandRegistrar {
   explicit CommandRegistrar(const Command &command) { registerCommand(command); }
@@ -39,5 +49,5 @@ struct CommandRegistrar {
 }  // namespace talvex::tool
 
 // Registers `function` as the command `name`, at file scope of the command's own file.
-#define TALVEX_COMMAND(name, usage, summary, function) \
-  static const ::talvex::tool::CommandRegistrar talvexCommand_##function{{name, usage, summary, function}}
+#define TALVEX_COMMAND(name, usage, summary, options, function) \
+  static const ::talvex::tool::CommandRegistrar talvexCommand_##function{{name, usage, summary, options, function}}

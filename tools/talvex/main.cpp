@@ -1,8 +1,9 @@
-// main.cpp: the talvex command-line tool: the command registry and the dispatch over it.
+// main.cpp: the talvex command-line tool: the command registry, the messages and the dispatch.
 #include "command.h"
 #include "platform/module_path.h"
 #include "platform/paths.h"
 #include "platform/win32.h"
+#include "system.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -10,6 +11,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifndef TALVEX_VERSION_TEXT
+#define TALVEX_VERSION_TEXT "unknown"
+#endif
 
 namespace talvex::tool {
 
@@ -21,13 +26,19 @@ std::vector<Command> &registry() {
   return commands;
 }
 
+// The tool itself, for the messages before a command is chosen.
+const Command toolItself{"", "", "", "", nullptr};
+const Command *running = &toolItself;
+
 void printHelp(std::FILE *out) {
-  std::fputs("usage: talvex <command> [arguments]\n"
-             "       talvex <command> --help\n"
+  std::fputs("usage: talvex COMMAND [OPTION]... [OPERAND]...\n"
+             "       talvex COMMAND --help\n"
+             "       talvex --version\n"
              "\n"
              "TALVEX national language support: locales, linguistic sorts and the library's services.\n"
              "Text is read and written as UTF-8. Linguistic data is read from the directory that\n"
              "KDN_NLS names; without it, from the data installed (or built) beside the tool.\n"
+             "The default locale comes from LC_ALL, then LC_COLLATE, LC_TIME or LC_NUMERIC, then LANG.\n"
              "\n"
              "commands:\n",
              out);
@@ -37,8 +48,26 @@ void printHelp(std::FILE *out) {
     std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), c.name, c.summary);
 }
 
-void printCommandHelp(const Command &c) {
-  std::printf("usage: talvex %s%s%s\n%s\n", c.name, *c.usage ? " " : "", c.usage, c.summary);
+// The usage lines of a command: "usage: talvex NAME LINE" for each line of its usage.
+void printUsage(std::FILE *out, const Command &c) {
+  const char *line = c.usage;
+  bool first = true;
+  do {
+    const char *end = std::strchr(line, '\n');
+    const int length = end ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
+    std::fprintf(out, "%s talvex %s%s%.*s\n", first ? "usage:" : "      ", c.name, length ? " " : "", length, line);
+    first = false;
+    line = end ? end + 1 : nullptr;
+  } while (line);
+}
+
+void vmessage(const char *format, va_list args) {
+  if (*running->name)
+    std::fprintf(stderr, "talvex %s: ", running->name);
+  else
+    std::fputs("talvex: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
 }
 
 // Without KDN_NLS, a tool run from its build tree uses the sort data compiled beside it
@@ -75,58 +104,86 @@ const Command *findCommand(const char *name) {
   return nullptr;
 }
 
+const Command &current() { return *running; }
+
 int fail(const char *format, ...) {
-  std::fputs("talvex: ", stderr);
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  vmessage(format, args);
   va_end(args);
-  std::fputc('\n', stderr);
   return exitFailure;
 }
 
-int usageError(const Command &command, const char *format, ...) {
-  std::fprintf(stderr, "talvex %s: ", command.name);
+void warn(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  vmessage(format, args);
   va_end(args);
-  std::fprintf(stderr, "\nusage: talvex %s%s%s\n", command.name, *command.usage ? " " : "", command.usage);
+}
+
+int usageError(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vmessage(format, args);
+  va_end(args);
+  if (*running->name) {
+    printUsage(stderr, *running);
+    std::fprintf(stderr, "Try 'talvex %s --help' for more information.\n", running->name);
+  } else {
+    std::fputs("Try 'talvex --help' for more information.\n", stderr);
+  }
   return exitUsage;
+}
+
+void printCommandHelp(const Command &c) {
+  printUsage(stdout, c);
+  std::printf("%s\n", c.summary);
+  if (*c.options) std::printf("\n%s", c.options);
+}
+
+void printVersion() {
+  std::printf("talvex (TALVEX) %s\n"
+              "Copyright the TALVEX authors. Licensed under the Apache License, Version 2.0.\n",
+              TALVEX_VERSION_TEXT);
 }
 
 }  // namespace talvex::tool
 
 int main(int argc, char **argv) {
   using namespace talvex::tool;
+  std::vector<std::string> arguments;
+  std::vector<char *> pointers;
+  prepareProcess(argc, argv, arguments, pointers);
+  argc = static_cast<int>(pointers.size()) - 1;
+  argv = pointers.data();
   useBuildTreeData();
   if (argc < 2) {
-    printHelp(stderr);
+    usageError("no command given");
     return exitUsage;
   }
   const char *word = argv[1];
+  if (std::strcmp(word, "--version") == 0) {
+    printVersion();
+    return exitOk;
+  }
   if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0 || std::strcmp(word, "help") == 0) {
     if (argc > 2) {
       if (const Command *c = findCommand(argv[2])) {
         printCommandHelp(*c);
         return exitOk;
       }
-      std::fprintf(stderr, "talvex: no command '%s'\n", argv[2]);
-      return exitUsage;
+      return usageError("no command '%s'", argv[2]);
     }
     printHelp(stdout);
     return exitOk;
   }
   const Command *command = findCommand(word);
-  if (command == nullptr) {
-    std::fprintf(stderr, "talvex: no command '%s' (see talvex --help)\n", word);
-    return exitUsage;
-  }
-  if (argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
-    printCommandHelp(*command);
-    return exitOk;
-  }
+  if (command == nullptr) return usageError("no command '%s'", word);
+  running = command;
   int rc = command->run(argc - 1, argv + 1);
-  if (std::fflush(stdout) != 0) return fail("cannot write the output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    fail("cannot write the output: %s", systemErrorText().c_str());
+    return exitFailure;
+  }
   return rc;
 }
