@@ -13,6 +13,8 @@
 #include "talvex.h"
 
 #if __has_include(<unicode/ustring.h>)
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <unicode/ustring.h>
 #define TALVEX_TEST_HAS_ICU 1
 #endif
@@ -77,8 +79,22 @@ const FromUtf8Case fromUtf8Cases[] = {
     {"ABC", 0, {}, 3},
     {"\xC0\x80", 8, {0x0000}, 0},                  // overlong forms give the unit their bits spell
     {"\xED\xA0\x80", 8, {0xD800}, 0},              // encoded surrogate
-    {"\x80\x80", 8, {0x0000}, 0},                  // a continuation byte as lead: two-byte rule
-    {"\xF0\x9F\x98\x80", 8, {0x041F, 0x0600}, 0},  // no four-byte forms: two two-byte sequences
+    {"\xED\xA0\x80\xED\xB0\x80", 8, {0xD800, 0xDC00}, 0},  // encoded pair: unit by unit
+    {"\xE0\x80\xAF", 8, {0x002F}, 0},                        // three-byte overlong form
+    {"\xF0\x9F\x98\x80", 8, {0xD83D, 0xDE00}, 0},           // four bytes: a surrogate pair
+    {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", 8, {0xD800, 0xDC00, 0xDBFF, 0xDFFF}, 0},
+    {"A\xF0\x9F\x98\x80", 2, {0x41}, 4},                     // room for one unit: pair not begun
+    {"A\xF0\x9F\x98\x80", 3, {0x41, 0xD83D, 0xDE00}, 0},
+    {"A\xF0\x9F\x98", 8, {0x41}, 3},                          // cut four-byte sequence
+    {"\xF0\x9F\x98" "A", 8, {}, 4},                           // fourth byte no continuation
+    {"\x80\x80", 8, {}, 2},                                   // continuation byte as lead
+    {"A\xBF\x80", 8, {0x41}, 2},
+    {"\xF5\x80\x80\x80", 8, {}, 4},                          // lead bytes F5 to FF start nothing
+    {"\xF8\x88\x80\x80\x80", 8, {}, 5},
+    {"\xFF\xBF", 8, {}, 2},
+    {"\xF4\x90\x80\x80", 8, {}, 4},                          // above U+10FFFF
+    {"\xF0\x8F\xBF\xBF", 8, {}, 4},                          // four-byte overlong form
+    {"\xF0\x80\x80\x80", 8, {}, 4},
     {"\xEF\xBF\xBF", 8, {0xFFFF}, 0},
     {"abcdefghijklmnop\xC3\xA9",
      17,
@@ -114,6 +130,14 @@ const ToUtf8Case toUtf8Cases[] = {
     {{0x00, 0x41}, 2, std::string_view("\0A", 2), 0},
     {{}, 4, "", 0},
     {{0x41}, 0, "", 1},
+    {{0xD83D, 0xDE00}, 8, "\xF0\x9F\x98\x80", 0},  // a pair is one four-byte sequence
+    {{0xDBFF, 0xDFFF, 0x41}, 8, "\xF4\x8F\xBF\xBF" "A", 0},
+    {{0x41, 0xD83D, 0xDE00}, 4, "A", 2},               // the pair does not fit: neither unit taken
+    {{0x41, 0xD83D, 0xDE00}, 5, "A\xF0\x9F\x98\x80", 0},
+    {{0xDC00, 0xD800}, 8, "\xED\xB0\x80\xED\xA0\x80", 0},  // lone surrogates: three bytes each
+    {{0xD800, 0x41}, 8, "\xED\xA0\x80" "A", 0},
+    {{0xD800, 0xD800, 0xDC00}, 8, "\xED\xA0\x80\xF0\x90\x80\x80", 0},
+    {{0x41, 0xD800}, 3, "A", 1},                       // a lone surrogate that does not fit
 };
 
 TEST(Ucs2ToUtf8, WorkedCasesAndStops) {
@@ -128,8 +152,9 @@ TEST(Ucs2ToUtf8, WorkedCasesAndStops) {
 TEST(Utf8RoundTrip, EveryCodeUnitComesBack) {
   Units all(0x10000);
   for (unsigned u = 0; u < 0x10000; ++u) all[u] = static_cast<std::uint16_t>(u);
-  // 0x80 units of one byte, 0x780 of two, the rest of three.
-  const unsigned bytes = 0x80 + 0x780 * 2 + (0x10000 - 0x800) * 3;
+  // 0x80 units of one byte, 0x780 of two, the rest of three; but DBFF is followed by DC00, and
+  // that pair is one four-byte sequence in place of two three-byte ones.
+  const unsigned bytes = 0x80 + 0x780 * 2 + (0x10000 - 0x800) * 3 - 2;
   unsigned left = 1;
   Bytes utf8 = toUtf8(all, bytes, &left);
   ASSERT_EQ(left, 0u);
@@ -218,6 +243,31 @@ TEST(Utf8Agreement, IcuUtf8ConversionOnValidText) {
   ASSERT_TRUE(U_SUCCESS(status));
   EXPECT_EQ(fromUtf8(bytesOf(reference), static_cast<unsigned>(text.size()), &left),
             Units(back.begin(), back.begin() + got));
+  EXPECT_EQ(left, 0u);
+}
+
+// Every code point, in order, as ICU writes it in UTF-8 and in UTF-16: both directions agree
+// with ICU unit for unit and byte for byte, the characters above U+FFFF included.
+TEST(Utf8Agreement, IcuOnEveryCodePoint) {
+  std::string utf8;
+  std::vector<UChar> utf16;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    char bytes[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(bytes, n, c);
+    utf8.append(bytes, static_cast<std::size_t>(n));
+    UChar units[2];
+    int32_t m = 0;
+    U16_APPEND_UNSAFE(units, m, c);
+    utf16.insert(utf16.end(), units, units + m);
+  }
+  unsigned left = 1;
+  Units want(utf16.begin(), utf16.end());
+  EXPECT_EQ(fromUtf8(bytesOf(utf8), static_cast<unsigned>(want.size()), &left), want);
+  EXPECT_EQ(left, 0u);
+  left = 1;
+  EXPECT_EQ(toUtf8(want, static_cast<unsigned>(utf8.size()), &left), bytesOf(utf8));
   EXPECT_EQ(left, 0u);
 }
 #endif
