@@ -3,12 +3,14 @@
 // UTF-8 conversion on valid text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "charset/utf8.h"
 #include "support/support.h"
 #include "talvex.h"
 
@@ -271,5 +273,112 @@ TEST(Utf8Agreement, IcuOnEveryCodePoint) {
   EXPECT_EQ(left, 0u);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// The shared conversions have a scalar implementation and vector ones that take blocks of 16 or
+// 32 bytes and hand what they do not take to the scalar one. Each that this processor runs must
+// give exactly the scalar result, wherever in a block a hard case falls and wherever the input
+// or the output ends.
+std::vector<talvex::utf8::Path> vectorPaths() {
+  std::vector<talvex::utf8::Path> paths;
+  for (auto p : {talvex::utf8::Path::sse2, talvex::utf8::Path::avx2})
+    if (static_cast<int>(p) <= static_cast<int>(talvex::utf8::bestPath())) paths.push_back(p);
+  return paths;
+}
+
+// 120 bytes of one-, two- and three-byte characters, no block boundary at a character start.
+Bytes mixedUtf8() {
+  Bytes text;
+  const std::string_view piece = "ab\xC3\xA9" "c\xE2\x82\xAC\xE6\x97\xA5" "d\xCE\xB8\xD0\x9C";
+  while (text.size() < 120) text.insert(text.end(), piece.begin(), piece.end());
+  return text;
+}
+
+// What a block may hold that the vector code does not take, each put in at every offset.
+const std::string_view hardBytes[] = {
+    "\xF0\x9F\x98\x80",  // four bytes
+    "\xC0\x80",          // overlong two-byte form
+    "\xE0\x80\xAF",      // overlong three-byte form
+    "\xED\xA0\x80",      // encoded surrogate
+    "\xEF\xBF\xBF",      // the last three-byte form, well formed
+    "\xE0\xA0\x80",      // the first three-byte form above the overlong ones, well formed
+    "\xC3",              // lead without its continuation byte
+    "\xC3" "A",          // the same where it ends a block and the next block starts well
+    "\xE2\x82" "A",
+    "\x80",              // stray continuation byte
+    "\xFF",
+};
+
+void expectSameDecode(const Bytes &text, std::size_t capacity) {
+  std::vector<LXWCHAR> want(capacity + 1);
+  const auto w = talvex::utf8::decodeScalar(text.data(), text.size(), want.data(), capacity);
+  for (auto path : vectorPaths()) {
+    SCOPED_TRACE(static_cast<int>(path));
+    std::vector<LXWCHAR> got(capacity);  // exactly the capacity, for the address sanitizer
+    const auto g = talvex::utf8::decodeWith(path, text.data(), text.size(), got.data(), capacity);
+    ASSERT_EQ(g.read, w.read);
+    ASSERT_EQ(g.written, w.written);
+    ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(g.written), want.begin()));
+  }
+}
+
+TEST(Utf8Paths, DecodeAgreesWithScalarAtEveryOffset) {
+  const Bytes base = mixedUtf8();
+  for (std::string_view hard : hardBytes) {
+    for (std::size_t at = 0; at <= 80; ++at) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(hard)) << " at " << at);
+      Bytes text(base.begin(), base.begin() + static_cast<long>(at));
+      text.insert(text.end(), hard.begin(), hard.end());
+      text.insert(text.end(), base.begin() + static_cast<long>(at), base.end());
+      expectSameDecode(text, text.size());
+      expectSameDecode(text, at / 2 + 20);  // the output ends first
+    }
+  }
+  for (std::size_t cut = 0; cut <= base.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    expectSameDecode(Bytes(base.begin(), base.begin() + static_cast<long>(cut)), cut);
+  }
+}
+
+void expectSameEncode(const Units &units, std::size_t capacity) {
+  const std::vector<LXWCHAR> text(units.begin(), units.end());
+  std::vector<unsigned char> want(capacity + 1);
+  const auto w = talvex::utf8::encodeScalar(text.data(), text.size(), want.data(), capacity);
+  for (auto path : vectorPaths()) {
+    SCOPED_TRACE(static_cast<int>(path));
+    std::vector<unsigned char> got(capacity);
+    const auto g = talvex::utf8::encodeWith(path, text.data(), text.size(), got.data(), capacity);
+    ASSERT_EQ(g.read, w.read);
+    ASSERT_EQ(g.written, w.written);
+    ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(g.written), want.begin()));
+  }
+}
+
+TEST(Utf8Paths, EncodeAgreesWithScalarAtEveryOffset) {
+  Units base;
+  const Units piece = {'a', 0xE9, 0x20AC, 'b', 0x65E5, 0x7FF, 0x800, 'c', 0xFFFF, 0x3B8, 0x41C};
+  while (base.size() < 100) base.insert(base.end(), piece.begin(), piece.end());
+  const Units hardUnits[] = {{0xD83D, 0xDE00}, {0xD800}, {0xDC00}, {0xDBFF, 0xDFFF}, {0xD7FF}, {0xE000}};
+  for (const Units &hard : hardUnits) {
+    for (std::size_t at = 0; at <= 70; ++at) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(hard) << " at " << at);
+      Units text(base.begin(), base.begin() + static_cast<long>(at));
+      text.insert(text.end(), hard.begin(), hard.end());
+      text.insert(text.end(), base.begin() + static_cast<long>(at), base.end());
+      expectSameEncode(text, 3 * text.size());
+      expectSameEncode(text, at + 40);
+    }
+  }
+  for (std::size_t cut = 0; cut <= base.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    expectSameEncode(Units(base.begin(), base.begin() + static_cast<long>(cut)), 3 * cut);
+  }
+  // All ASCII: the widest blocks.
+  Units ascii(200, 'x');
+  for (std::size_t capacity : {0, 31, 32, 63, 64, 100, 199, 200}) expectSameEncode(ascii, capacity);
+}
 
 }  // namespace
