@@ -222,54 +222,67 @@ struct EncodeRun {
   bool refused;  // a block with a surrogate, which the vector code leaves
 };
 
-// Sixteen units a pass: all ASCII, packed to bytes; otherwise each unit's one to three bytes are
-// made in a 32-bit slot and the slots of four units are joined by one shuffle. The loop makes no
-// call, so that its constants stay in registers.
+struct EncodeConstants {
+  __m256i notAscii, notTwo, surrogates, six, marker, lead2Marker, lead3Marker, lowByte;
+};
+
+// Writes the bytes of sixteen units that are no surrogates at `out` and gives their number; up
+// to sixteen bytes past them may be overwritten. Each unit's one to three bytes are made in a
+// 32-bit slot, and the slots of four units are joined by one shuffle.
+TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const EncodeConstants &k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.notAscii), zero);
+  const __m256i upToTwo = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), zero);
+  const __m256i low6 = _mm256_or_si256(_mm256_and_si256(u, k.six), k.marker);
+  const __m256i mid6 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(u, 6), k.six), k.marker);
+  const __m256i lead2 = _mm256_or_si256(_mm256_srli_epi16(u, 6), k.lead2Marker);
+  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), k.lead3Marker);
+  const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(lead3, lead2, upToTwo), u, ascii);
+  const __m256i b1 = _mm256_blendv_epi8(mid6, low6, upToTwo);
+  const __m256i first = _mm256_or_si256(_mm256_and_si256(b0, k.lowByte), _mm256_slli_epi16(b1, 8));
+  const __m256i slotsA = _mm256_unpacklo_epi16(first, low6);  // units 0-3 and 8-11
+  const __m256i slotsB = _mm256_unpackhi_epi16(first, low6);  // units 4-7 and 12-15
+  const unsigned two = ~static_cast<unsigned>(_mm256_movemask_epi8(ascii));
+  const unsigned three = ~static_cast<unsigned>(_mm256_movemask_epi8(upToTwo));
+  const __m128i groups[4] = {_mm256_castsi256_si128(slotsA), _mm256_castsi256_si128(slotsB),
+                             _mm256_extracti128_si256(slotsA, 1), _mm256_extracti128_si256(slotsB, 1)};
+  // Byte g of `keys` is the key of group g: bit 0 of each unit's pair from `two`, bit 1 from `three`.
+  const unsigned keys = (two & 0x55555555u) | ((three & 0x55555555u) << 1);
+  unsigned n = 0;
+  for (unsigned g = 0; g < 4; ++g) {
+    const unsigned key = (keys >> (8 * g)) & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n),
+                     _mm_shuffle_epi8(groups[g], loadShuffle(bytePacking.shuffle[key])));
+    n += bytePacking.length[key];
+  }
+  return n;
+}
+
+// Thirty-two units a pass. The loop makes no call, so that its constants stay in registers.
 [[gnu::noinline]] TALVEX_AVX2 EncodeRun encodeBlocks(const LXWCHAR *in, std::size_t count, unsigned char *out,
                                                      std::size_t capacity, std::size_t i, std::size_t o) {
-  __m256i notAscii = _mm256_set1_epi16(int16_t(0xFF80)), notTwo = _mm256_set1_epi16(int16_t(0xF800)),
-          surrogates = _mm256_set1_epi16(int16_t(0xD800)), six = _mm256_set1_epi16(0x3F),
-          marker = _mm256_set1_epi16(0x80), lead2Marker = _mm256_set1_epi16(0xC0),
-          lead3Marker = _mm256_set1_epi16(0xE0), lowByte = _mm256_set1_epi16(0xFF);
-  opaque(notAscii, notTwo, surrogates, six, marker, lead2Marker, lead3Marker, lowByte);
-  while (count - i >= 32 && capacity - o >= 64) {
+  EncodeConstants k{_mm256_set1_epi16(int16_t(0xFF80)), _mm256_set1_epi16(int16_t(0xF800)),
+                    _mm256_set1_epi16(int16_t(0xD800)), _mm256_set1_epi16(0x3F), _mm256_set1_epi16(0x80),
+                    _mm256_set1_epi16(0xC0), _mm256_set1_epi16(0xE0), _mm256_set1_epi16(0xFF)};
+  opaque(k.notAscii, k.notTwo, k.surrogates, k.six, k.marker, k.lead2Marker, k.lead3Marker, k.lowByte);
+  while (count - i >= 32 && capacity - o >= 112) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 16));
-    // Thirty-two ASCII units at once; mixed text rarely has so many, so this branch is rarely
-    // taken there and rarely mispredicted.
-    if (_mm256_testz_si256(_mm256_or_si256(u, next), notAscii)) {
+    // Thirty-two ASCII units at once; mixed text rarely has so many, so that this branch is
+    // rarely mispredicted there.
+    if (_mm256_testz_si256(_mm256_or_si256(u, next), k.notAscii)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o),
                           _mm256_permute4x64_epi64(_mm256_packus_epi16(u, next), 0xD8));
       i += 32;
       o += 32;
       continue;
     }
-    const __m256i surrogate = _mm256_cmpeq_epi16(_mm256_and_si256(u, notTwo), surrogates);
+    const __m256i surrogate = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), k.surrogates),
+                                              _mm256_cmpeq_epi16(_mm256_and_si256(next, k.notTwo), k.surrogates));
     if (!_mm256_testz_si256(surrogate, surrogate)) return {i, o, true};
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(u, notAscii), zero);
-    const __m256i upToTwo = _mm256_cmpeq_epi16(_mm256_and_si256(u, notTwo), zero);
-    const __m256i low6 = _mm256_or_si256(_mm256_and_si256(u, six), marker);
-    const __m256i mid6 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(u, 6), six), marker);
-    const __m256i lead2 = _mm256_or_si256(_mm256_srli_epi16(u, 6), lead2Marker);
-    const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), lead3Marker);
-    const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(lead3, lead2, upToTwo), u, ascii);
-    const __m256i b1 = _mm256_blendv_epi8(mid6, low6, upToTwo);
-    // Each unit's bytes in a 32-bit slot: lead, second, third.
-    const __m256i first = _mm256_or_si256(_mm256_and_si256(b0, lowByte), _mm256_slli_epi16(b1, 8));
-    const __m256i slotsA = _mm256_unpacklo_epi16(first, low6);  // units 0-3 and 8-11
-    const __m256i slotsB = _mm256_unpackhi_epi16(first, low6);  // units 4-7 and 12-15
-    const unsigned two = ~static_cast<unsigned>(_mm256_movemask_epi8(ascii));
-    const unsigned three = ~static_cast<unsigned>(_mm256_movemask_epi8(upToTwo));
-    const __m128i groups[4] = {_mm256_castsi256_si128(slotsA), _mm256_castsi256_si128(slotsB),
-                               _mm256_extracti128_si256(slotsA, 1), _mm256_extracti128_si256(slotsB, 1)};
-    for (unsigned g = 0; g < 4; ++g) {
-      const unsigned key = ((two >> (8 * g)) & 0x55) | (((three >> (8 * g)) & 0x55) << 1);
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o),
-                       _mm_shuffle_epi8(groups[g], loadShuffle(bytePacking.shuffle[key])));
-      o += bytePacking.length[key];
-    }
-    i += 16;
+    o += encode16(u, out + o, k);
+    o += encode16(next, out + o, k);
+    i += 32;
   }
   return {i, o, false};
 }
@@ -285,8 +298,8 @@ TALVEX_REALIGN TALVEX_AVX2 Progress encodeAvx2(const LXWCHAR *in, std::size_t co
     i = run.i;
     o = run.o;
     if (!run.refused) break;
-    // Surrogates: this block the slow way, then blocks again.
-    const Progress p = encodeScalar(in + i, 16, out + o, capacity - o);
+    // Surrogates: these units the slow way, then blocks again.
+    const Progress p = encodeScalar(in + i, 32, out + o, capacity - o);
     if (p.read == 0) return {i, o};
     i += p.read;
     o += p.written;
