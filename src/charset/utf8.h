@@ -19,13 +19,14 @@ struct Progress {
 // UTF-8 to UTF-16 while the input is well formed: every character in its shortest form, no
 // surrogate code point, none above U+10FFFF; a character above U+FFFF gives its surrogate pair.
 // Stops before the first sequence that is not well formed, that the end of the input cuts, or
-// whose units do not all fit in `capacity`. Reads only in[0, length), writes only out[0, capacity).
+// whose units do not all fit in `capacity`. Reads only in[0, length); writes only the units it
+// gives, out[0, written), and leaves the rest of the output as it was.
 Progress decode(const unsigned char *in, std::size_t length, LXWCHAR *out, std::size_t capacity);
 
 // UTF-16 to UTF-8 while the input is well formed: units that are no surrogate, one byte to three
 // each, and a high surrogate followed by a low one, four bytes for the pair. Stops before a lone
 // surrogate (a high one at the end of the input included) and before a character whose bytes do
-// not all fit. Reads only in[0, count), writes only out[0, capacity).
+// not all fit. Reads only in[0, count); writes only the bytes it gives, out[0, written).
 Progress encode(const LXWCHAR *in, std::size_t count, unsigned char *out, std::size_t capacity);
 
 // The implementations behind decode and encode. All give the same results; decode and encode

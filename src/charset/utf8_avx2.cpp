@@ -149,7 +149,14 @@ struct DecodeRun {
                                    std::size_t i, std::size_t o) {
   const DecodeConstants k = decodeConstants();
   std::uint64_t carry = 0;  // continuation bytes wanted at the start of this block: none, 1 or 2
-  while (length - i >= 48 && capacity - o >= 32) {
+  bool refused = false;
+  // A mixed block overwrites up to eight units past its end (its shuffled stores are eight
+  // units wide), which the next block overwrites with its own: it has ten units at least. Those
+  // eight are read before, and put back when the run ends after such a block, so that the output
+  // past the units written stays as the caller had it.
+  __m128i pastEnd = _mm_setzero_si128();
+  bool overwrote = false;
+  while (length - i >= 48 && capacity - o >= 48) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
     const unsigned high = maskOf(v0);
     if (high == 0 && carry == 0) {
@@ -158,6 +165,7 @@ struct DecodeRun {
                           _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v0, 1)));
       i += 32;
       o += 32;
+      overwrote = false;
       continue;
     }
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 1));
@@ -181,15 +189,19 @@ struct DecodeRun {
     const std::uint64_t spill = wanted >> 32;
     if ((bad | (cont ^ (static_cast<unsigned>(wanted) | static_cast<unsigned>(carry)))) != 0 ||
         (spill & ~after) != 0) {
-      return {i, o, carry, true};
+      refused = true;
+      break;
     }
     const unsigned keep = ~cont;
+    pastEnd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + o + static_cast<unsigned>(std::popcount(keep))));
+    overwrote = true;
     o += packUnits(unitsAt(in + i, k), keep, out + o);
     o += packUnits(unitsAt(in + i + 16, k), keep >> 16, out + o);
     carry = spill;
     i += 32;
   }
-  return {i, o, carry, false};
+  if (overwrote) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), pastEnd);
+  return {i, o, carry, refused};
 }
 
 }  // namespace
@@ -258,6 +270,15 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
   return n;
 }
 
+// The bytes that sixteen units that are no surrogates take.
+TALVEX_AVX2 inline unsigned encodedLength(__m256i u, const EncodeConstants &k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const unsigned two = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notAscii), zero)));
+  const unsigned three = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), zero)));
+  // Each mask has two bits a unit: a unit takes 3 bytes, less one if it is at most two, less one more if ASCII.
+  return 48 - static_cast<unsigned>(std::popcount(two) + std::popcount(three)) / 2;
+}
+
 // Thirty-two units a pass. The loop makes no call, so that its constants stay in registers.
 [[gnu::noinline]] TALVEX_AVX2 EncodeRun encodeBlocks(const LXWCHAR *in, std::size_t count, unsigned char *out,
                                                      std::size_t capacity, std::size_t i, std::size_t o) {
@@ -265,6 +286,12 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
                     _mm256_set1_epi16(int16_t(0xD800)), _mm256_set1_epi16(0x3F), _mm256_set1_epi16(0x80),
                     _mm256_set1_epi16(0xC0), _mm256_set1_epi16(0xE0), _mm256_set1_epi16(0xFF)};
   opaque(k.notAscii, k.notTwo, k.surrogates, k.six, k.marker, k.lead2Marker, k.lead3Marker, k.lowByte);
+  bool refused = false;
+  // The mixed path overwrites up to twelve bytes past its end (its shuffled stores are sixteen
+  // bytes wide and the last group of four units takes four at least); those are read before and
+  // put back when the run ends after it, as in decodeBlocks.
+  __m128i pastEnd = _mm_setzero_si128();
+  bool overwrote = false;
   while (count - i >= 32 && capacity - o >= 112) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 16));
@@ -275,16 +302,23 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
                           _mm256_permute4x64_epi64(_mm256_packus_epi16(u, next), 0xD8));
       i += 32;
       o += 32;
+      overwrote = false;
       continue;
     }
     const __m256i surrogate = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), k.surrogates),
                                               _mm256_cmpeq_epi16(_mm256_and_si256(next, k.notTwo), k.surrogates));
-    if (!_mm256_testz_si256(surrogate, surrogate)) return {i, o, true};
+    if (!_mm256_testz_si256(surrogate, surrogate)) {
+      refused = true;
+      break;
+    }
+    pastEnd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + o + encodedLength(u, k) + encodedLength(next, k)));
+    overwrote = true;
     o += encode16(u, out + o, k);
     o += encode16(next, out + o, k);
     i += 32;
   }
-  return {i, o, false};
+  if (overwrote) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), pastEnd);
+  return {i, o, refused};
 }
 
 }  // namespace

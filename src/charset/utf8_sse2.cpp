@@ -54,12 +54,16 @@ TALVEX_REALIGN TALVEX_SSE2 Progress decodeSse2(const unsigned char *in, std::siz
       unit = _mm_or_si128(_mm_and_si128(isAscii, b0), _mm_andnot_si128(isAscii, unit));
       _mm_store_si128(reinterpret_cast<__m128i *>(units + 8 * half), unit);
     }
-    // The unit of every lead byte, in order: each is stored, and kept by counting it.
+    // The unit of every lead byte, in order: each is stored, and kept by counting it. The unit
+    // after the last one kept may be overwritten, and is put back as the caller had it.
     const unsigned leads = ~c.continuation;
+    const std::size_t end = o + static_cast<unsigned>(__builtin_popcount(leads & ((1u << n) - 1)));
+    const LXWCHAR after = out[end];
     for (unsigned k = 0; k < n; ++k) {
       out[o] = static_cast<LXWCHAR>(units[k]);
       o += (leads >> k) & 1;
     }
+    out[end] = after;
     i += n;
   }
   const Progress rest = decodeScalar(in + i, length - i, out + o, capacity - o);
@@ -106,10 +110,16 @@ TALVEX_REALIGN TALVEX_SSE2 Progress encodeSse2(const LXWCHAR *in, std::size_t co
     _mm_store_si128(reinterpret_cast<__m128i *>(slots + 4), _mm_unpackhi_epi16(first, low6));
     const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(ge80));
     const unsigned three = static_cast<unsigned>(_mm_movemask_epi8(ge800));
+    // Each slot is stored whole: the three bytes after the last unit's are put back after.
+    const std::size_t end =
+        o + 8 + static_cast<unsigned>(__builtin_popcount(two) + __builtin_popcount(three)) / 2;
+    unsigned char after[3];
+    std::memcpy(after, out + end, 3);
     for (unsigned k = 0; k < 8; ++k) {
       std::memcpy(out + o, &slots[k], 4);
       o += 1 + ((two >> (2 * k)) & 1) + ((three >> (2 * k)) & 1);
     }
+    std::memcpy(out + end, after, 3);
     i += 8;
   }
   const Progress rest = encodeScalar(in + i, count - i, out + o, capacity - o);

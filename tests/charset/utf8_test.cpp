@@ -317,11 +317,14 @@ void expectSameDecode(const Bytes &text, std::size_t capacity) {
   const auto w = talvex::utf8::decodeScalar(text.data(), text.size(), want.data(), capacity);
   for (auto path : vectorPaths()) {
     SCOPED_TRACE(static_cast<int>(path));
-    std::vector<LXWCHAR> got(capacity);  // exactly the capacity, for the address sanitizer
+    // Exactly the capacity, for the address sanitizer, and the output past the units written
+    // stays as it was.
+    std::vector<LXWCHAR> got(capacity, u'\x5A');
     const auto g = talvex::utf8::decodeWith(path, text.data(), text.size(), got.data(), capacity);
     ASSERT_EQ(g.read, w.read);
     ASSERT_EQ(g.written, w.written);
     ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(g.written), want.begin()));
+    ASSERT_TRUE(std::all_of(got.begin() + static_cast<long>(g.written), got.end(), [](LXWCHAR u) { return u == 0x5A; }));
   }
 }
 
@@ -335,6 +338,7 @@ TEST(Utf8Paths, DecodeAgreesWithScalarAtEveryOffset) {
       text.insert(text.end(), base.begin() + static_cast<long>(at), base.end());
       expectSameDecode(text, text.size());
       expectSameDecode(text, at / 2 + 20);  // the output ends first
+      expectSameDecode(text, at + 100);
     }
   }
   for (std::size_t cut = 0; cut <= base.size(); ++cut) {
@@ -349,11 +353,12 @@ void expectSameEncode(const Units &units, std::size_t capacity) {
   const auto w = talvex::utf8::encodeScalar(text.data(), text.size(), want.data(), capacity);
   for (auto path : vectorPaths()) {
     SCOPED_TRACE(static_cast<int>(path));
-    std::vector<unsigned char> got(capacity);
+    std::vector<unsigned char> got(capacity, 0x5A);
     const auto g = talvex::utf8::encodeWith(path, text.data(), text.size(), got.data(), capacity);
     ASSERT_EQ(g.read, w.read);
     ASSERT_EQ(g.written, w.written);
     ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(g.written), want.begin()));
+    ASSERT_TRUE(std::all_of(got.begin() + static_cast<long>(g.written), got.end(), [](unsigned char b) { return b == 0x5A; }));
   }
 }
 
@@ -370,6 +375,7 @@ TEST(Utf8Paths, EncodeAgreesWithScalarAtEveryOffset) {
       text.insert(text.end(), base.begin() + static_cast<long>(at), base.end());
       expectSameEncode(text, 3 * text.size());
       expectSameEncode(text, at + 40);
+      expectSameEncode(text, at + 380);
     }
   }
   for (std::size_t cut = 0; cut <= base.size(); ++cut) {
