@@ -35,6 +35,14 @@ class Copy {
 
 bool isContinuation(unsigned b) { return (b & 0xC0) == 0x80; }
 
+// Nothing of `buffer` from `from` to its capacity was written.
+template <typename C>
+bool untouchedFrom(const Guarded<C> &buffer, std::size_t from) {
+  for (std::size_t k = from; k < buffer.capacity(); ++k)
+    if (buffer[k] != Guarded<C>::marker) return false;
+  return true;
+}
+
 // What the whole text gives with room for every unit: the units, and where the conversion stops.
 struct Expected {
   Units units;
@@ -112,7 +120,7 @@ void checkFromUtf8(const Bytes &s, std::size_t capacity) {
   // two units).
   Guarded<LXWCHAR> small(capacity);
   n = lxUTF8ToUCS2(small.get(), static_cast<unsigned>(capacity), in.get(), length, &left);
-  FUZZ_CHECK(small.intact());
+  FUZZ_CHECK(small.intact() && untouchedFrom(small, n));
   FUZZ_CHECK(n <= capacity && n <= e.units.size());
   FUZZ_CHECK(std::equal(small.get(), small.get() + n, e.units.begin()));
   if (length - left != e.stop) {
@@ -135,7 +143,7 @@ void checkToUtf8(const Units &u, std::size_t capacity) {
 
   Guarded<unsigned char> small(capacity);
   n = lxUCS2ToUTF8(small.get(), static_cast<unsigned>(capacity), in.get(), count, &left);
-  FUZZ_CHECK(small.intact());
+  FUZZ_CHECK(small.intact() && untouchedFrom(small, n));
   FUZZ_CHECK(n <= capacity && n <= e.size());
   FUZZ_CHECK(std::equal(small.get(), small.get() + n, e.begin()));
   // What is left starts a character that needs more than the room left (at most four bytes).
@@ -196,12 +204,12 @@ void checkPaths(const Bytes &s, const Units &u, std::size_t capacity) {
     if (static_cast<int>(p) > static_cast<int>(best)) break;
     Guarded<LXWCHAR> got16(capacity);
     const utf8::Progress gd = utf8::decodeWith(p, s.data(), s.size(), got16.get(), capacity);
-    FUZZ_CHECK(got16.intact());
+    FUZZ_CHECK(got16.intact() && untouchedFrom(got16, gd.written));
     FUZZ_CHECK(gd.read == d.read && gd.written == d.written);
     FUZZ_CHECK(std::memcmp(got16.get(), want16.get(), d.written * sizeof(LXWCHAR)) == 0);
     Guarded<unsigned char> got8(capacity);
     const utf8::Progress ge = utf8::encodeWith(p, u.data(), u.size(), got8.get(), capacity);
-    FUZZ_CHECK(got8.intact());
+    FUZZ_CHECK(got8.intact() && untouchedFrom(got8, ge.written));
     FUZZ_CHECK(ge.read == e.read && ge.written == e.written);
     FUZZ_CHECK(std::memcmp(got8.get(), want8.get(), e.written) == 0);
   }
