@@ -79,7 +79,7 @@ namespace {
 // stack) rather than building each one again on every pass.
 struct DecodeConstants {
   __m256i atLeastC0, atLeastC2, atLeastE0, atLeastF0;  // signed thresholds: bytes from 80 up are negative
-  __m256i byteE0, byteED, byteA0;
+  __m256i byteE0, byteED, byteA0, belowC0;
   __m256i twoBias, threeBias, wordDF, word80;
 };
 
@@ -93,9 +93,10 @@ TALVEX_AVX2 inline void opaque(V &...v) {
 TALVEX_AVX2 inline DecodeConstants decodeConstants() {
   DecodeConstants c{_mm256_set1_epi8(char(0xBF)), _mm256_set1_epi8(char(0xC1)), _mm256_set1_epi8(char(0xDF)),
                     _mm256_set1_epi8(char(0xEF)), _mm256_set1_epi8(char(0xE0)), _mm256_set1_epi8(char(0xED)),
-                    _mm256_set1_epi8(char(0xA0)), _mm256_set1_epi16(0x3080), _mm256_set1_epi16(0x2080),
+                    _mm256_set1_epi8(char(0xA0)), _mm256_set1_epi8(char(0xC0)), _mm256_set1_epi16(0x3080), _mm256_set1_epi16(0x2080),
                     _mm256_set1_epi16(0xDF), _mm256_set1_epi16(0x80)};
-  opaque(c.atLeastC0, c.atLeastC2, c.atLeastE0, c.atLeastF0, c.byteE0, c.byteED, c.byteA0, c.twoBias, c.threeBias,
+  opaque(c.atLeastC0, c.atLeastC2, c.atLeastE0, c.atLeastF0, c.byteE0, c.byteED, c.byteA0, c.belowC0, c.twoBias,
+         c.threeBias,
          c.wordDF, c.word80);
   return c;
 }
@@ -129,8 +130,6 @@ TALVEX_AVX2 inline unsigned packUnits(__m256i units, unsigned keep, LXWCHAR *out
 }
 
 TALVEX_AVX2 inline unsigned maskOf(__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
-
-bool isContinuation(unsigned b) { return (b & 0xC0) == 0x80; }
 
 // Where a run of blocks ended: input and output positions, the continuation bytes that the
 // last block wants at the start of the next, and whether a block was met that the vector code
@@ -184,8 +183,9 @@ struct DecodeRun {
     // Leads of four bytes and bytes that start nothing (C0, C1, F5 to FF) are not taken here.
     const unsigned bad = (high & ((geC0 & ~geC2) | geF0)) | special;
     const std::uint64_t wanted = (std::uint64_t(lead2 | lead3) << 1) | (std::uint64_t(lead3) << 2);
-    const std::uint64_t after =
-        std::uint64_t(isContinuation(in[i + 32])) | std::uint64_t(isContinuation(in[i + 33])) << 1;
+    // Whether the two bytes after the block are continuation bytes (80 to BF, below C0 signed).
+    const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 2));
+    const std::uint64_t after = maskOf(_mm256_cmpgt_epi8(k.belowC0, v2)) >> 30;
     const std::uint64_t spill = wanted >> 32;
     if ((bad | (cont ^ (static_cast<unsigned>(wanted) | static_cast<unsigned>(carry)))) != 0 ||
         (spill & ~after) != 0) {
