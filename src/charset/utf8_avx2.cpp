@@ -42,11 +42,9 @@ constexpr UnitPacking makeUnitPacking() {
 constexpr UnitPacking unitPacking = makeUnitPacking();
 
 // For four units whose bytes lie in 32-bit slots (lead, second, third), keyed by two bits a unit
-// (bit 0: two bytes or more, bit 1: three bytes), the shuffle that joins their bytes and the
-// number of bytes they make.
+// (bit 0: two bytes or more, bit 1: three bytes), the shuffle that joins their bytes.
 struct BytePacking {
   alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
-  std::array<std::uint8_t, 256> length{};
 };
 
 constexpr BytePacking makeBytePacking() {
@@ -58,7 +56,6 @@ constexpr BytePacking makeBytePacking() {
       const unsigned bytes = bits == 0 ? 1 : bits == 1 ? 2 : 3;  // 2 (three but not two) never occurs
       for (unsigned b = 0; b < bytes; ++b) t.shuffle[key][k++] = static_cast<std::uint8_t>(4 * unit + b);
     }
-    t.length[key] = static_cast<std::uint8_t>(k);
     for (unsigned j = k; j < 16; ++j) t.shuffle[key][j] = 0x80;
   }
   return t;
@@ -265,7 +262,7 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
     const unsigned key = (keys >> (8 * g)) & 0xFF;
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n),
                      _mm_shuffle_epi8(groups[g], loadShuffle(bytePacking.shuffle[key])));
-    n += bytePacking.length[key];
+    n += 4 + static_cast<unsigned>(std::popcount(key));  // one byte a unit, one more for each key bit
   }
   return n;
 }
