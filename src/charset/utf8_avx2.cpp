@@ -232,7 +232,7 @@ struct EncodeRun {
 };
 
 struct EncodeConstants {
-  __m256i notAscii, notTwo, surrogates, six, marker, lead2Marker, lead3Marker, lowByte;
+  __m256i notAscii, notTwo, surrogates, six, marker, lead2Marker, lead3Marker;
 };
 
 // Writes the bytes of sixteen units that are no surrogates at `out` and gives their number; up
@@ -248,7 +248,8 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
   const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), k.lead3Marker);
   const __m256i b0 = _mm256_blendv_epi8(_mm256_blendv_epi8(lead3, lead2, upToTwo), u, ascii);
   const __m256i b1 = _mm256_blendv_epi8(mid6, low6, upToTwo);
-  const __m256i first = _mm256_or_si256(_mm256_and_si256(b0, k.lowByte), _mm256_slli_epi16(b1, 8));
+  // Every lead chosen above fits a byte (the larger values of lead2 are replaced by lead3).
+  const __m256i first = _mm256_or_si256(b0, _mm256_slli_epi16(b1, 8));
   const __m256i slotsA = _mm256_unpacklo_epi16(first, low6);  // units 0-3 and 8-11
   const __m256i slotsB = _mm256_unpackhi_epi16(first, low6);  // units 4-7 and 12-15
   const unsigned two = ~static_cast<unsigned>(_mm256_movemask_epi8(ascii));
@@ -281,8 +282,8 @@ TALVEX_AVX2 inline unsigned encodedLength(__m256i u, const EncodeConstants &k) {
                                                      std::size_t capacity, std::size_t i, std::size_t o) {
   EncodeConstants k{_mm256_set1_epi16(int16_t(0xFF80)), _mm256_set1_epi16(int16_t(0xF800)),
                     _mm256_set1_epi16(int16_t(0xD800)), _mm256_set1_epi16(0x3F), _mm256_set1_epi16(0x80),
-                    _mm256_set1_epi16(0xC0), _mm256_set1_epi16(0xE0), _mm256_set1_epi16(0xFF)};
-  opaque(k.notAscii, k.notTwo, k.surrogates, k.six, k.marker, k.lead2Marker, k.lead3Marker, k.lowByte);
+                    _mm256_set1_epi16(0xC0), _mm256_set1_epi16(0xE0)};
+  opaque(k.notAscii, k.notTwo, k.surrogates, k.six, k.marker, k.lead2Marker, k.lead3Marker);
   bool refused = false;
   // The mixed path overwrites up to twelve bytes past its end (its shuffled stores are sixteen
   // bytes wide and the last group of four units takes four at least); those are read before and
