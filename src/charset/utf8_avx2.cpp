@@ -235,10 +235,16 @@ struct EncodeConstants {
   __m256i notAscii, notTwo, surrogates, six, marker, lead2Marker, lead3Marker;
 };
 
-// Writes the bytes of sixteen units that are no surrogates at `out` and gives their number; up
-// to sixteen bytes past them may be overwritten. Each unit's one to three bytes are made in a
-// 32-bit slot, and the slots of four units are joined by one shuffle.
-TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const EncodeConstants &k) {
+// Sixteen units that are no surrogates, made ready to store: each unit's one to three bytes in
+// a 32-bit slot (lead, second, third), and byte g of `keys` the key of group g of four units
+// (two bits a unit: bit 0 for two bytes or more, bit 1 for three). Every key bit is one byte
+// more than one a unit: the units take 16 + popcount(keys) bytes.
+struct Slots {
+  __m256i a, b;  // units 0-3 and 8-11; units 4-7 and 12-15
+  unsigned keys;
+};
+
+TALVEX_AVX2 inline Slots slotsOf(__m256i u, const EncodeConstants &k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.notAscii), zero);
   const __m256i upToTwo = _mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), zero);
@@ -250,31 +256,25 @@ TALVEX_AVX2 inline unsigned encode16(__m256i u, unsigned char *out, const Encode
   const __m256i b1 = _mm256_blendv_epi8(mid6, low6, upToTwo);
   // Every lead chosen above fits a byte (the larger values of lead2 are replaced by lead3).
   const __m256i first = _mm256_or_si256(b0, _mm256_slli_epi16(b1, 8));
-  const __m256i slotsA = _mm256_unpacklo_epi16(first, low6);  // units 0-3 and 8-11
-  const __m256i slotsB = _mm256_unpackhi_epi16(first, low6);  // units 4-7 and 12-15
   const unsigned two = ~static_cast<unsigned>(_mm256_movemask_epi8(ascii));
   const unsigned three = ~static_cast<unsigned>(_mm256_movemask_epi8(upToTwo));
-  const __m128i groups[4] = {_mm256_castsi256_si128(slotsA), _mm256_castsi256_si128(slotsB),
-                             _mm256_extracti128_si256(slotsA, 1), _mm256_extracti128_si256(slotsB, 1)};
-  // Byte g of `keys` is the key of group g: bit 0 of each unit's pair from `two`, bit 1 from `three`.
-  const unsigned keys = (two & 0x55555555u) | ((three & 0x55555555u) << 1);
-  unsigned n = 0;
-  for (unsigned g = 0; g < 4; ++g) {
-    const unsigned key = (keys >> (8 * g)) & 0xFF;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n),
-                     _mm_shuffle_epi8(groups[g], loadShuffle(bytePacking.shuffle[key])));
-    n += 4 + static_cast<unsigned>(std::popcount(key));  // one byte a unit, one more for each key bit
-  }
-  return n;
+  return {_mm256_unpacklo_epi16(first, low6), _mm256_unpackhi_epi16(first, low6),
+          (two & 0x55555555u) | ((three & 0x55555555u) << 1)};
 }
 
-// The bytes that sixteen units that are no surrogates take.
-TALVEX_AVX2 inline unsigned encodedLength(__m256i u, const EncodeConstants &k) {
-  const __m256i zero = _mm256_setzero_si256();
-  const unsigned two = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notAscii), zero)));
-  const unsigned three = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(u, k.notTwo), zero)));
-  // Each mask has two bits a unit: a unit takes 3 bytes, less one if it is at most two, less one more if ASCII.
-  return 48 - static_cast<unsigned>(std::popcount(two) + std::popcount(three)) / 2;
+// Stores the bytes of `s` at `out` and gives their number; up to twelve bytes past them may be
+// overwritten (each group's shuffle is stored sixteen bytes wide).
+TALVEX_AVX2 inline unsigned storeSlots(const Slots &s, unsigned char *out) {
+  const __m128i groups[4] = {_mm256_castsi256_si128(s.a), _mm256_castsi256_si128(s.b),
+                             _mm256_extracti128_si256(s.a, 1), _mm256_extracti128_si256(s.b, 1)};
+  unsigned n = 0;
+  for (unsigned g = 0; g < 4; ++g) {
+    const unsigned key = (s.keys >> (8 * g)) & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n),
+                     _mm_shuffle_epi8(groups[g], loadShuffle(bytePacking.shuffle[key])));
+    n += 4 + static_cast<unsigned>(std::popcount(key));
+  }
+  return n;
 }
 
 // Thirty-two units a pass. The loop makes no call, so that its constants stay in registers.
@@ -309,10 +309,13 @@ TALVEX_AVX2 inline unsigned encodedLength(__m256i u, const EncodeConstants &k) {
       refused = true;
       break;
     }
-    pastEnd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + o + encodedLength(u, k) + encodedLength(next, k)));
+    const Slots first = slotsOf(u, k);
+    const Slots second = slotsOf(next, k);
+    const unsigned bytes = 32 + static_cast<unsigned>(std::popcount(first.keys) + std::popcount(second.keys));
+    pastEnd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + o + bytes));
     overwrote = true;
-    o += encode16(u, out + o, k);
-    o += encode16(next, out + o, k);
+    storeSlots(second, out + o + storeSlots(first, out + o));
+    o += bytes;
     i += 32;
   }
   if (overwrote) _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), pastEnd);
