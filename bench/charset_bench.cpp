@@ -1,10 +1,11 @@
 // Character set conversion beside ICU and iconv on the same input in the same run: whole texts
 // between 1252 and 932 (lxgcnv, ucnv_convert, iconv), UTF-8 to UCS-2 and back (lxUTF8ToUCS2 /
-// lxUCS2ToUTF8, u_strFromUTF8 / u_strToUTF8, iconv), and one character at a time (lxwget / lxwput,
-// one ucnv call per character, one iconv call per character). Outputs are compared before timing;
-// throughput is reported in bytes and items (characters) per second. The platform calls that
-// lxwget and lxwput make for each character are timed alone too, over the same characters, to
-// show which part of their cost lies below the library.
+// lxUCS2ToUTF8, u_strFromUTF8 / u_strToUTF8, iconv), over mixed text and over ASCII alone, and one
+// character at a time (lxwget / lxwput, one ucnv call per character, one iconv call per
+// character). Outputs are compared before timing; throughput is reported in bytes and items
+// (characters) per second. The platform calls that lxwget and lxwput make for each character are
+// timed alone too, over the same characters, to show which part of their cost lies below the
+// library.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -34,6 +35,10 @@ const char16_t mixedSeed[] =
     u"\u041C\u043E\u0441\u043A\u0432\u0430, "
     u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3092\u5909\u63DB\u3057\u307E\u3059\u3002 ";
 
+// English prose, ASCII only.
+const char16_t asciiSeed[] =
+    u"The quick brown fox jumps over the lazy dog; version 2.1 was released in 2024 (see notes). ";
+
 // Japanese prose in 932: kanji and kana with ASCII words and digits.
 const char16_t japaneseSeed[] =
     u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3092\u5909\u63DB\u3057\u307E\u3059\u3002"
@@ -60,6 +65,8 @@ struct Texts {
   std::string western932;  // the 1252 text converted to 932, the input of the way back
   std::string mixedUtf8 = repeatInCodePage(mixedSeed, 65001, textBytes);
   std::vector<LXWCHAR> mixedUnits;
+  std::string asciiUtf8 = repeatInCodePage(asciiSeed, 65001, textBytes);
+  std::vector<LXWCHAR> asciiUnits;
   std::string japanese932 = repeatInCodePage(japaneseSeed, 932, 64 * 1024);
   std::vector<LXWCHAR> japaneseUnits;
 
@@ -73,6 +80,7 @@ struct Texts {
     mixedUnits.resize(lxUTF8ToUCS2(mixedUnits.data(), static_cast<unsigned>(mixedUnits.size()),
                                    reinterpret_cast<const unsigned char *>(mixedUtf8.data()),
                                    static_cast<unsigned>(mixedUtf8.size()), &left));
+    asciiUnits.assign(asciiUtf8.begin(), asciiUtf8.end());
     japaneseUnits.resize(japanese932.size());
     std::string utf8(japanese932.size() * 2, '\0');
     int n8 = lxgcnv(utf8.data(), static_cast<int>(utf8.size()), 65001, japanese932.data(),
@@ -188,8 +196,12 @@ BENCHMARK_CAPTURE(BM_iconv, 932_to_1252, back)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------------------------
 // UTF-8.
 
-void BM_lxUTF8ToUCS2(benchmark::State &state) {
-  const std::string &in = texts().mixedUtf8;
+// The UTF-8 benchmarks run over the mixed text and over ASCII alone.
+const std::string &utf8Text(bool ascii) { return ascii ? texts().asciiUtf8 : texts().mixedUtf8; }
+const std::vector<LXWCHAR> &unitText(bool ascii) { return ascii ? texts().asciiUnits : texts().mixedUnits; }
+
+void BM_lxUTF8ToUCS2(benchmark::State &state, bool ascii) {
+  const std::string &in = utf8Text(ascii);
   std::vector<LXWCHAR> out(in.size());
   unsigned n = 0;
   for (auto _ : state) {
@@ -209,8 +221,8 @@ void BM_lxUTF8ToUCS2(benchmark::State &state) {
   setBytes(state, in.size());
 }
 
-void BM_u_strFromUTF8(benchmark::State &state) {
-  const std::string &in = texts().mixedUtf8;
+void BM_u_strFromUTF8(benchmark::State &state, bool ascii) {
+  const std::string &in = utf8Text(ascii);
   std::vector<UChar> out(in.size());
   for (auto _ : state) {
     int32_t n = 0;
@@ -222,8 +234,8 @@ void BM_u_strFromUTF8(benchmark::State &state) {
   setBytes(state, in.size());
 }
 
-void BM_lxUCS2ToUTF8(benchmark::State &state) {
-  const std::vector<LXWCHAR> &in = texts().mixedUnits;
+void BM_lxUCS2ToUTF8(benchmark::State &state, bool ascii) {
+  const std::vector<LXWCHAR> &in = unitText(ascii);
   std::vector<unsigned char> out(in.size() * 3);
   unsigned n = 0;
   for (auto _ : state) {
@@ -233,12 +245,12 @@ void BM_lxUCS2ToUTF8(benchmark::State &state) {
     benchmark::DoNotOptimize(n);
   }
   state.counters["sameAsIcu"] =
-      n == texts().mixedUtf8.size() && std::memcmp(out.data(), texts().mixedUtf8.data(), n) == 0 ? 1 : 0;
-  setBytes(state, texts().mixedUtf8.size());
+      n == utf8Text(ascii).size() && std::memcmp(out.data(), utf8Text(ascii).data(), n) == 0 ? 1 : 0;
+  setBytes(state, utf8Text(ascii).size());
 }
 
-void BM_u_strToUTF8(benchmark::State &state) {
-  const std::vector<LXWCHAR> &in = texts().mixedUnits;
+void BM_u_strToUTF8(benchmark::State &state, bool ascii) {
+  const std::vector<LXWCHAR> &in = unitText(ascii);
   std::vector<char> out(in.size() * 3);
   for (auto _ : state) {
     int32_t n = 0;
@@ -247,7 +259,7 @@ void BM_u_strToUTF8(benchmark::State &state) {
                 static_cast<int32_t>(in.size()), &error);
     benchmark::DoNotOptimize(n);
   }
-  setBytes(state, texts().mixedUtf8.size());
+  setBytes(state, utf8Text(ascii).size());
 }
 
 void BM_iconv_utf8(benchmark::State &state, bool toUtf16) {
@@ -268,12 +280,16 @@ void BM_iconv_utf8(benchmark::State &state, bool toUtf16) {
   setBytes(state, utf8.size());
 }
 
-BENCHMARK(BM_lxUTF8ToUCS2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_u_strFromUTF8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lxUTF8ToUCS2, mixed, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_u_strFromUTF8, mixed, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_iconv_utf8, utf8_to_utf16, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_lxUCS2ToUTF8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_u_strToUTF8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lxUCS2ToUTF8, mixed, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_u_strToUTF8, mixed, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_iconv_utf8, utf16_to_utf8, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lxUTF8ToUCS2, ascii, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_u_strFromUTF8, ascii, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lxUCS2ToUTF8, ascii, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_u_strToUTF8, ascii, true)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------
 // One character at a time, in 932.

@@ -2,8 +2,8 @@
 //
 // It prints, in this order:
 //   1. six German words in the order of the default sort of LCID 0x0407 (from the bundled
-//      linguistic data), sorted with talvex::Comparator: umlauts sort with their base letters and
-//      case comes second;
+//      linguistic data), sorted as UTF-8 strings with talvex::Comparator: umlauts sort with their
+//      base letters and case comes second;
 //   2. the sort key of "Öl" in hex;
 //   3. 5 March 1996, 13:04 written under the date model "Dy DD-Mon-YYYY HH24:MI" (en-US)
 //      and read back under the same model;
@@ -32,10 +32,10 @@ int main() {
   try {
     // 1. Linguistic sorting.
     talvex::Locale german = talvex::Locale::forLanguage(0x0407);
-    std::vector<std::u16string> words = {u"Zürich", u"zebra", u"Öl", u"Äpfel", u"apfel", u"Ofen"};
+    std::vector<std::string> words = {"Zürich", "zebra", "Öl", "Äpfel", "apfel", "Ofen"};
     std::sort(words.begin(), words.end(), talvex::Comparator(german));
     std::printf("sorted:");
-    for (const std::u16string &w : words) std::printf(" %s", talvex::toUtf8(w).c_str());
+    for (const std::string &w : words) std::printf(" %s", w.c_str());
     std::printf("\n");
 
     // 2. A sort key.

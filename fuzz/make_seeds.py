@@ -111,6 +111,18 @@ def utf8():
         write("utf8", "units%d" % i, bytes([3 + i]) + u16(1) + b"\1" + b"".join(u16(u) for u in units))
 
 
+def utf8_icu():
+    # mode (0 code points, 1 bytes, 2 units), capacity byte, then the text.
+    points = [0x41, 0xE9, 0x20AC, 0x1F600, 0x10FFFF, 0x10000, 0xFFFF, 0]
+    write("utf8_icu", "points", b"\0\x40" + b"".join(struct.pack("<I", p)[:3] for p in points))
+    texts = [b"A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", b"\xC0\x80\xE0\x80\xAF\xED\xA0\x80",
+             b"\xF0\x8F\xBF\xBF\xF4\x90\x80\x80\xF8\x80", b"plain ASCII text, long enough for a vector " * 3,
+             "caf\u00e9 \u0391\u03b8\u03ae\u03bd\u03b1 \u65e5\u672c\u8a9e \U0001F600 end".encode() * 4]
+    for i, text in enumerate(texts):
+        write("utf8_icu", "bytes%d" % i, b"\1" + bytes([5 + 13 * i]) + text)
+        write("utf8_icu", "units%d" % i, b"\2" + bytes([7 + 11 * i]) + text.decode("latin-1").encode("utf-16-le"))
+
+
 def codepage():
     # code page index, other index, capacity, direction, text. Indices of the table in codepage.cpp.
     pages = {437: 0, 850: 4, 932: 16, 936: 17, 949: 18, 950: 19, 1252: 22, 1251: 21, 65001: 34, 20127: 29}
@@ -218,6 +230,7 @@ if __name__ == "__main__":
     picture()
     loader(sys.argv[1] if len(sys.argv) > 1 else "")
     utf8()
+    utf8_icu()
     codepage()
     strftime()
     int_text()

@@ -995,8 +995,12 @@ LX_PUBLIC LCID LXAPI lxsetlocaleA(const char *name);
  */
 LX_PUBLIC int LXAPI lxlinfo(LXHANDLE handle, int selector);
 /**
- * @brief Converts UCS-2 code units to UTF-8 (one to three bytes a unit; surrogates are ordinary
- *   units), stopping before a unit whose bytes do not fit.
+ * @brief Converts UCS-2 code units to UTF-8, stopping before a character whose bytes do not fit.
+ *
+ * A unit below U+0800 or above U+DFFF takes one to three bytes; a high surrogate followed by a
+ * low one is one character of four bytes, both units converted or neither. A lone surrogate is
+ * written in its three-byte form, so a text cut between the two units of a pair should be
+ * handed in whole pairs.
  * @param out The output buffer.
  * @param capacity Its capacity in bytes.
  * @param in The code units; a 0 unit is converted like any other.
@@ -1006,10 +1010,18 @@ LX_PUBLIC int LXAPI lxlinfo(LXHANDLE handle, int selector);
  */
 LX_PUBLIC unsigned int LXAPI lxUCS2ToUTF8(unsigned char *out, unsigned int capacity, const LXWCHAR *in, unsigned int count, unsigned int *left);
 /**
- * @brief Converts UTF-8 bytes (sequences of one to three bytes) to UCS-2 code units, stopping
- *   where the output is full or at a sequence that is invalid or cut.
+ * @brief Converts UTF-8 bytes to UCS-2 code units, stopping where the output is full or at a
+ *   sequence that is invalid or cut.
+ *
+ * Sequences of one to three bytes give one unit; four bytes that spell U+10000 to U+10FFFF give
+ * that character's surrogate pair, and with room for only one more unit the conversion stops
+ * before them. Overlong forms of two and three bytes (C0 80 for U+0000) and encoded surrogates
+ * give the unit that their bits spell. A lead byte 80 to BF or F5 to FF, a four-byte form above
+ * U+10FFFF and a four-byte overlong form stop the conversion as an invalid sequence does.
  *
  * A text can be converted in pieces: hand the bytes not consumed in again with the next piece.
+ * A non-zero left-over count with two or more units of room still free means an invalid or cut
+ * sequence.
  * @param out The output buffer.
  * @param capacity Its capacity in code units.
  * @param in The bytes; a 0 byte is converted like any other.

@@ -7,9 +7,15 @@
  * output did not fit) and gives what that call gives: the same text, key, value and status. It
  * adds no behaviour of its own. The differences are in form only:
  *
- * - texts are taken as `std::u16string_view` (UCS-2, the `W` functions) or `std::string_view`
- *   (bytes in the ANSI code page of the locale in question, the `A` functions) and returned as
- *   `std::u16string` / `std::string`; sort keys are returned as `std::vector<std::byte>`;
+ * - texts are taken as `std::u16string_view` (UCS-2, the `W` functions) or as UTF-8, a
+ *   `std::string_view` or `std::u8string_view` (through talvex::Utf8View), and returned as
+ *   `std::u16string` / `std::string`. A UTF-8 form converts its texts with lxUTF8ToUCS2, calls
+ *   the `W` function and converts the result back with lxUCS2ToUTF8, so characters above U+FFFF
+ *   pass through intact (they are weighed and mapped as their two UCS-2 units); positions and
+ *   counts are given in bytes of the UTF-8 text. The `A` functions, whose bytes are in the ANSI
+ *   code page of the locale in question, have forms whose names end in `Ansi` (and the class
+ *   talvex::AnsiComparator), so that UTF-8 is never passed to them by mistake. Sort keys are
+ *   returned as `std::vector<std::byte>`;
  * - output buffers are sized by each function's own rule: where a function reports that its
  *   output does not fit (#LXERR_NOROOM, or text left over), the call is made again with a
  *   bigger buffer, up to a bound that the output of that function can never pass;
@@ -150,6 +156,82 @@ inline std::size_t bound(std::size_t size, std::size_t perUnit, std::size_t extr
 }  // namespace detail
 /** @endcond */
 
+/**
+ * @brief A UTF-8 text argument: anything that converts to `std::string_view` or to
+ *   `std::u8string_view` (`std::string`, `std::u8string`, string literals, views).
+ *
+ * It refers to the caller's bytes, which must outlive it; it is meant as a parameter only.
+ */
+class Utf8View {
+ public:
+  /** @brief A view of the bytes of @p text. */
+  template <typename T>
+    requires std::is_convertible_v<const T &, std::string_view>
+  Utf8View(const T &text) noexcept : view_(std::string_view(text)) {}
+
+  /** @brief A view of the bytes of @p text. */
+  template <typename T>
+    requires(std::is_convertible_v<const T &, std::u8string_view> &&
+             !std::is_convertible_v<const T &, std::string_view>)
+  Utf8View(const T &text) noexcept {
+    std::u8string_view v(text);
+    view_ = std::string_view(reinterpret_cast<const char *>(v.data()), v.size());
+  }
+
+  /** @brief The bytes. */
+  std::string_view view() const noexcept { return view_; }
+
+ private:
+  std::string_view view_;
+};
+
+/** @cond internal */
+namespace detail {
+
+// UTF-8 as UCS-2; a sequence that does not convert (or that the end cuts) is an error.
+inline std::u16string wide(Utf8View text) {
+  const std::string_view v = text.view();
+  if (v.size() > UINT_MAX) throw Error(LXERR_INVALID, "lxUTF8ToUCS2", "the text is too long for this function");
+  std::u16string out(v.size(), u'\0');  // never more units than bytes
+  unsigned left = 0;
+  unsigned n = lxUTF8ToUCS2(reinterpret_cast<LXWCHAR *>(out.data()), static_cast<unsigned>(v.size()),
+                            reinterpret_cast<const unsigned char *>(in(v)), static_cast<unsigned>(v.size()), &left);
+  if (left != 0) throw Error(LXERR_NOENTRY, "lxUTF8ToUCS2", "the text is not valid UTF-8");
+  out.resize(n);
+  return out;
+}
+
+// UCS-2 as UTF-8: three bytes a unit at most (a surrogate pair takes four for its two).
+inline std::string narrow(std::u16string_view text) {
+  if (text.size() > UINT_MAX / 3) throw Error(LXERR_INVALID, "lxUCS2ToUTF8", "the text is too long for this function");
+  std::string out(text.size() * 3, '\0');
+  unsigned left = 0;
+  unsigned n = lxUCS2ToUTF8(reinterpret_cast<unsigned char *>(out.data()), static_cast<unsigned>(out.size()),
+                            in(text), static_cast<unsigned>(text.size()), &left);
+  out.resize(n);
+  return out;
+}
+
+// The bytes of `text` that its first `units` UCS-2 units come from; a count that ends between
+// the two units of a pair gives the start of the pair.
+inline std::size_t utf8Offset(Utf8View text, std::size_t units) {
+  const std::string_view v = text.view();
+  if (units == 0) return 0;
+  std::u16string scratch(units, u'\0');
+  unsigned left = 0;
+  lxUTF8ToUCS2(reinterpret_cast<LXWCHAR *>(scratch.data()), static_cast<unsigned>(units),
+               reinterpret_cast<const unsigned char *>(in(v)), static_cast<unsigned>(v.size()), &left);
+  return v.size() - left;
+}
+
+// A position in UCS-2 units as a position in the UTF-8 bytes; npos stays npos.
+inline std::size_t utf8Position(Utf8View text, std::size_t units) {
+  return units == std::u16string_view::npos ? std::string_view::npos : utf8Offset(text, units);
+}
+
+}  // namespace detail
+/** @endcond */
+
 // ---------------------------------------------------------------------------------------------
 // Locale handles.
 
@@ -189,13 +271,22 @@ class Locale {
   }
 
   /**
-   * @brief The sort named @p sortName (ASCII), bound to @p lcid (lxlgetA).
+   * @brief The sort named @p sortName in UTF-8, bound to @p lcid (lxlgetW).
+   * @param lcid The locale whose conventions the handle's functions use.
+   * @param sortName The sort's name.
+   * @return The Locale.
+   * @throw Error #LXERR_NOENTRY when lxlgetW gives no handle or the name is not valid UTF-8.
+   */
+  static Locale named(LCID lcid, Utf8View sortName) { return named(lcid, std::u16string_view(detail::wide(sortName))); }
+
+  /**
+   * @brief The sort named @p sortName in the system ANSI code page, bound to @p lcid (lxlgetA).
    * @param lcid The locale whose conventions the handle's functions use.
    * @param sortName The sort's name.
    * @return The Locale.
    * @throw Error #LXERR_NOENTRY when lxlgetA gives no handle.
    */
-  static Locale named(LCID lcid, std::string_view sortName) {
+  static Locale namedAnsi(LCID lcid, std::string_view sortName) {
     std::string name(sortName);
     LXHANDLE h = lxlgetA(lcid, name.c_str());
     if (!h) throw Error(LXERR_NOENTRY, "lxlgetA", "no such sort, or its data could not be loaded");
@@ -354,6 +445,17 @@ inline std::vector<std::byte> sortKey(const Locale &locale, std::u16string_view 
 }
 
 /**
+ * @brief The linguistic sort key of a UTF-8 text (lxGetSortKeyW).
+ * @param locale The sort.
+ * @param text The text.
+ * @return The key bytes.
+ * @throw Error #LXERR_INVALID for an empty Locale; #LXERR_NOENTRY when the text is not valid UTF-8.
+ */
+inline std::vector<std::byte> sortKey(const Locale &locale, Utf8View text) {
+  return sortKey(locale, std::u16string_view(detail::wide(text)));
+}
+
+/**
  * @brief The linguistic sort key of a text in the locale's ANSI code page (lxGetSortKeyA).
  * @param locale The sort; its LCID gives the code page.
  * @param text The text.
@@ -361,7 +463,7 @@ inline std::vector<std::byte> sortKey(const Locale &locale, std::u16string_view 
  * @throw Error #LXERR_INVALID for an empty text (the library refuses a length of 0) or an
  *   empty Locale; #LXERR_NOTUCS2 when the text does not convert to UCS-2.
  */
-inline std::vector<std::byte> sortKey(const Locale &locale, std::string_view text) {
+inline std::vector<std::byte> sortKeyAnsi(const Locale &locale, std::string_view text) {
   LXHANDLE h = locale.handle("lxGetSortKeyA");
   int n = detail::length(text.size(), "lxGetSortKeyA");
   return detail::sortKey(text.size(), "lxGetSortKeyA", [&](unsigned char *key, int size, int *remaining) {
@@ -385,6 +487,19 @@ inline int compare(const Locale &locale, std::u16string_view a, std::u16string_v
 }
 
 /**
+ * @brief Compares two UTF-8 texts linguistically (lxCompareStringW).
+ * @param locale The sort.
+ * @param a The first text.
+ * @param b The second text.
+ * @param flags #LXCMP_IGNORECASE, #LXCMP_PASTNULS or 0.
+ * @return Negative, 0 or positive, as for the wide form.
+ * @throw Error #LXERR_INVALID for an empty Locale; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline int compare(const Locale &locale, Utf8View a, Utf8View b, int flags = 0) {
+  return compare(locale, std::u16string_view(detail::wide(a)), std::u16string_view(detail::wide(b)), flags);
+}
+
+/**
  * @brief Compares two texts in the locale's ANSI code page linguistically (lxCompareStringA).
  * @param locale The sort; its LCID gives the code page.
  * @param a The first text (at most 32767 bytes).
@@ -393,7 +508,7 @@ inline int compare(const Locale &locale, std::u16string_view a, std::u16string_v
  * @return Negative, 0 or positive, as for the wide form.
  * @throw Error #LXERR_INVALID for an empty Locale or a text longer than 32767 bytes.
  */
-inline int compare(const Locale &locale, std::string_view a, std::string_view b, int flags = 0) {
+inline int compareAnsi(const Locale &locale, std::string_view a, std::string_view b, int flags = 0) {
   LXHANDLE h = locale.handle("lxCompareStringA");
   return lxCompareStringA(h, flags, detail::in(a), detail::length(a.size(), "lxCompareStringA", 32767),
                           detail::in(b), detail::length(b.size(), "lxCompareStringA", 32767));
@@ -403,9 +518,11 @@ inline int compare(const Locale &locale, std::string_view a, std::string_view b,
  * @brief A less-than over texts in a sort: for std::sort, std::map, std::set.
  *
  * `Comparator(locale)(a, b)` is `compare(locale, a, b, flags) < 0`, for UCS-2 texts
- * (`std::u16string`, `std::u16string_view`, `const char16_t *`) and for ANSI texts. It is
- * transparent, so a `std::map<std::u16string, T, talvex::Comparator>` can be searched with a
- * view. It refers to the Locale's handle, so the Locale must outlive it.
+ * (`std::u16string`, `std::u16string_view`, `const char16_t *`) and for UTF-8 texts
+ * (`std::string`, `std::u8string`, their views, `const char *`). It is transparent, so a
+ * `std::map<std::u16string, T, talvex::Comparator>` can be searched with a view. It refers to
+ * the Locale's handle, so the Locale must outlive it. For texts in the locale's ANSI code page,
+ * use talvex::AnsiComparator.
  */
 class Comparator {
  public:
@@ -426,7 +543,36 @@ class Comparator {
     return lxCompareStringW(handle_, flags_, detail::in(a), detail::length(a.size(), "lxCompareStringW"),
                             detail::in(b), detail::length(b.size(), "lxCompareStringW")) < 0;
   }
-  /** @brief Whether @p a sorts before @p b, both in the locale's ANSI code page (lxCompareStringA). */
+  /**
+   * @brief Whether @p a sorts before @p b, both in UTF-8 (lxCompareStringW).
+   * @throw Error #LXERR_NOENTRY when a text is not valid UTF-8.
+   */
+  bool operator()(Utf8View a, Utf8View b) const { return (*this)(detail::wide(a), detail::wide(b)); }
+
+ private:
+  LXHANDLE handle_;
+  int flags_;
+};
+
+/**
+ * @brief A less-than over texts in the locale's ANSI code page (lxCompareStringA), as
+ *   talvex::Comparator is over UCS-2 and UTF-8 texts.
+ */
+class AnsiComparator {
+ public:
+  /** @brief Lets ordered containers look keys up by any text type the comparator takes. */
+  using is_transparent = void;
+
+  /**
+   * @brief A comparator in the sort of @p locale, whose LCID gives the code page.
+   * @param locale The sort; it must hold a handle and outlive the comparator.
+   * @param flags The comparison flags (#LXCMP_IGNORECASE, #LXCMP_PASTNULS).
+   * @throw Error #LXERR_INVALID for an empty Locale.
+   */
+  explicit AnsiComparator(const Locale &locale, int flags = 0)
+      : handle_(locale.handle("lxCompareStringA")), flags_(flags) {}
+
+  /** @brief Whether @p a sorts before @p b, both at most 32767 bytes (lxCompareStringA). */
   bool operator()(std::string_view a, std::string_view b) const {
     return lxCompareStringA(handle_, flags_, detail::in(a), detail::length(a.size(), "lxCompareStringA", 32767),
                             detail::in(b), detail::length(b.size(), "lxCompareStringA", 32767)) < 0;
@@ -462,6 +608,19 @@ inline std::u16string mapString(const Locale &locale, int flags, std::u16string_
 }
 
 /**
+ * @brief Maps a UTF-8 text (lxMapStringW); characters above U+FFFF are mapped as their two
+ *   units, so they pass through unchanged.
+ * @param locale The sort and locale.
+ * @param flags As for the wide form.
+ * @param text The text.
+ * @return The mapped text, in UTF-8.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the text is not valid UTF-8.
+ */
+inline std::string mapString(const Locale &locale, int flags, Utf8View text) {
+  return detail::narrow(mapString(locale, flags, std::u16string_view(detail::wide(text))));
+}
+
+/**
  * @brief Maps a text in the locale's ANSI code page (lxMapStringA).
  * @param locale The sort; its LCID gives the code page.
  * @param flags As for the wide form.
@@ -470,7 +629,7 @@ inline std::u16string mapString(const Locale &locale, int flags, std::u16string_
  * @throw Error #LXERR_INVALID as for the wide form and when the text does not convert;
  *   #LXERR_NOROOM when the output does not fit.
  */
-inline std::string mapString(const Locale &locale, int flags, std::string_view text) {
+inline std::string mapStringAnsi(const Locale &locale, int flags, std::string_view text) {
   LXHANDLE h = locale.handle("lxMapStringA");
   int n = detail::length(text.size(), "lxMapStringA");
   return detail::grow<std::string>(text.size() + 1, detail::bound(text.size(), 8, 16), "lxMapStringA",
@@ -501,6 +660,20 @@ inline std::size_t search(const Locale &locale, int flags, std::u16string_view t
 }
 
 /**
+ * @brief Finds a pattern in a UTF-8 text, exactly or linguistically (lxStringSearchW).
+ * @param locale The sort; used by the linguistic search only, but it must hold a handle.
+ * @param flags Bit 0 set: linguistic search; clear: exact.
+ * @param text The text searched.
+ * @param pattern The pattern.
+ * @return The byte position of the first match in @p text, or std::string_view::npos.
+ * @throw Error #LXERR_INVALID for an empty Locale; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline std::size_t search(const Locale &locale, int flags, Utf8View text, Utf8View pattern) {
+  return detail::utf8Position(
+      text, search(locale, flags, std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(pattern))));
+}
+
+/**
  * @brief Finds a pattern in a text in the locale's ANSI code page (lxStringSearchA).
  * @param locale The sort; its LCID gives the code page.
  * @param flags Bit 0 set: linguistic search; clear: exact.
@@ -510,7 +683,7 @@ inline std::size_t search(const Locale &locale, int flags, std::u16string_view t
  *   failure of the C function, which reports none).
  * @throw Error #LXERR_INVALID for an empty Locale.
  */
-inline std::size_t search(const Locale &locale, int flags, std::string_view text, std::string_view pattern) {
+inline std::size_t searchAnsi(const Locale &locale, int flags, std::string_view text, std::string_view pattern) {
   LXHANDLE h = locale.handle("lxStringSearchA");
   std::string s(text), p(pattern);
   const char *hit = lxStringSearchA(h, flags, s.c_str(), detail::length(s.size(), "lxStringSearchA"), p.c_str(),
@@ -565,6 +738,18 @@ inline std::u16string formatDate(LCID lcid, const SYSTEMTIME &time) {
 }
 
 /**
+ * @brief A date and time as UTF-8 text under a UTF-8 date format model (lxDateToStringW).
+ * @param lcid The locale of the names and designators.
+ * @param time The date and time.
+ * @param model The model.
+ * @return The text.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the model is not valid UTF-8.
+ */
+inline std::string formatDate(LCID lcid, const SYSTEMTIME &time, Utf8View model) {
+  return detail::narrow(formatDate(lcid, time, std::u16string_view(detail::wide(model))));
+}
+
+/**
  * @brief A date and time as ANSI text under a date format model (lxDateToStringA).
  * @param lcid The locale; its ANSI code page is that of the model and of the result.
  * @param time The date and time.
@@ -573,7 +758,7 @@ inline std::u16string formatDate(LCID lcid, const SYSTEMTIME &time) {
  * @throw Error as for the wide form; also #LXERR_LOCALE when the model does not convert and
  *   #LXERR_INVALID when the library has no scratch memory.
  */
-inline std::string formatDate(LCID lcid, const SYSTEMTIME &time, std::string_view model) {
+inline std::string formatDateAnsi(LCID lcid, const SYSTEMTIME &time, std::string_view model) {
   std::string m(model);
   return detail::grow<std::string>(64, detail::dateBound(m.size()) * 2, "lxDateToStringA",
                                    [&](std::string &out, int capacity) {
@@ -600,6 +785,18 @@ inline std::u16string formatDate(LCID lcid, const KeldanDate &date, std::u16stri
 }
 
 /**
+ * @brief A KeldanDate as UTF-8 text under a UTF-8 date format model (lxKeldanDateToStrW).
+ * @param lcid The locale.
+ * @param date The date.
+ * @param model The model.
+ * @return The text.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the model is not valid UTF-8.
+ */
+inline std::string formatDate(LCID lcid, const KeldanDate &date, Utf8View model) {
+  return detail::narrow(formatDate(lcid, date, std::u16string_view(detail::wide(model))));
+}
+
+/**
  * @brief A KeldanDate as ANSI text under a date format model (lxKeldanDateToStrA).
  * @param lcid The locale.
  * @param date The date.
@@ -607,7 +804,7 @@ inline std::u16string formatDate(LCID lcid, const KeldanDate &date, std::u16stri
  * @return The text.
  * @throw Error as for the wide form.
  */
-inline std::string formatDate(LCID lcid, const KeldanDate &date, std::string_view model) {
+inline std::string formatDateAnsi(LCID lcid, const KeldanDate &date, std::string_view model) {
   std::string m(model);
   return detail::grow<std::string>(64, detail::dateBound(m.size()) * 2, "lxKeldanDateToStrA",
                                    [&](std::string &out, int capacity) {
@@ -638,6 +835,21 @@ inline SYSTEMTIME parseDate(LCID lcid, std::u16string_view text, std::u16string_
 }
 
 /**
+ * @brief Reads a date and time from UTF-8 text under a UTF-8 date format model (lxStringToDateW).
+ * @param lcid The locale of the names and designators.
+ * @param text The text (at most 32767 UCS-2 units).
+ * @param model The model.
+ * @param reference The date whose year completes short year elements.
+ * @param start The fields that the model does not set are taken from here.
+ * @return The date and time read.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline SYSTEMTIME parseDate(LCID lcid, Utf8View text, Utf8View model, const SYSTEMTIME &reference,
+                            SYSTEMTIME start = {}) {
+  return parseDate(lcid, std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(model)), reference, start);
+}
+
+/**
  * @brief Reads a date and time from ANSI text under a date format model (lxStringToDateA).
  * @param lcid The locale; its ANSI code page is that of the text and the model.
  * @param text The text (at most 32767 bytes).
@@ -647,7 +859,7 @@ inline SYSTEMTIME parseDate(LCID lcid, std::u16string_view text, std::u16string_
  * @return The date and time read.
  * @throw Error as for the wide form; #LXERR_FORMAT also when the model does not convert.
  */
-inline SYSTEMTIME parseDate(LCID lcid, std::string_view text, std::string_view model, const SYSTEMTIME &reference,
+inline SYSTEMTIME parseDateAnsi(LCID lcid, std::string_view text, std::string_view model, const SYSTEMTIME &reference,
                             SYSTEMTIME start = {}) {
   std::string m(model);
   detail::check(lxStringToDateA(lcid, &start, &reference, detail::in(text),
@@ -677,6 +889,19 @@ inline KeldanDate parseDate(LCID lcid, std::u16string_view text, std::u16string_
 }
 
 /**
+ * @brief Reads a KeldanDate from UTF-8 text under a UTF-8 date format model (lxStrToKeldanDateW).
+ * @param lcid The locale.
+ * @param text The text (at most 32767 UCS-2 units).
+ * @param model The model.
+ * @param reference The date whose year completes short year elements.
+ * @return The date read.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline KeldanDate parseDate(LCID lcid, Utf8View text, Utf8View model, const KeldanDate &reference) {
+  return parseDate(lcid, std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(model)), reference);
+}
+
+/**
  * @brief Reads a KeldanDate from ANSI text under a date format model (lxStrToKeldanDateA).
  * @param lcid The locale.
  * @param text The text (at most 32767 bytes).
@@ -685,7 +910,7 @@ inline KeldanDate parseDate(LCID lcid, std::u16string_view text, std::u16string_
  * @return The date read.
  * @throw Error as for parseDate() with a SYSTEMTIME.
  */
-inline KeldanDate parseDate(LCID lcid, std::string_view text, std::string_view model, const KeldanDate &reference) {
+inline KeldanDate parseDateAnsi(LCID lcid, std::string_view text, std::string_view model, const KeldanDate &reference) {
   std::string m(model);
   KeldanDate date{};
   detail::check(lxStrToKeldanDateA(lcid, &date, &reference, detail::in(text),
@@ -711,6 +936,17 @@ inline std::u16string convertDateFormat(LCID lcid, std::u16string_view picture) 
 }
 
 /**
+ * @brief The date format model of a Windows picture in UTF-8 (lxConvertDateFormatW).
+ * @param lcid The locale (not used by the conversion).
+ * @param picture The picture.
+ * @return The model, in UTF-8.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the picture is not valid UTF-8.
+ */
+inline std::string convertDateFormat(LCID lcid, Utf8View picture) {
+  return detail::narrow(convertDateFormat(lcid, std::u16string_view(detail::wide(picture))));
+}
+
+/**
  * @brief The date format model of a Windows picture in ANSI (lxConvertDateFormatA).
  * @param lcid The locale; its ANSI code page is that of the picture and the model.
  * @param picture The picture.
@@ -718,7 +954,7 @@ inline std::u16string convertDateFormat(LCID lcid, std::u16string_view picture) 
  * @throw Error #LXERR_FORMAT when the picture does not convert; #LXERR_NOROOM when the model
  *   would be longer than 16382 bytes.
  */
-inline std::string convertDateFormat(LCID lcid, std::string_view picture) {
+inline std::string convertDateFormatAnsi(LCID lcid, std::string_view picture) {
   std::string p(picture);
   return detail::grow<std::string>(64, detail::bound(p.size(), 8, 16, 16383), "lxConvertDateFormatA",
                                    [&](std::string &out, int capacity) {
@@ -746,6 +982,18 @@ inline std::u16string strftime(LCID lcid, std::u16string_view format, const SYST
 }
 
 /**
+ * @brief A date and time under C-style directives, in UTF-8 (lxstrftimeW).
+ * @param lcid The locale of the names and of the long date and time texts.
+ * @param format The format.
+ * @param time The date and time.
+ * @return The text.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the format is not valid UTF-8.
+ */
+inline std::string strftime(LCID lcid, Utf8View format, const SYSTEMTIME &time) {
+  return detail::narrow(strftime(lcid, std::u16string_view(detail::wide(format)), time));
+}
+
+/**
  * @brief A date and time under C-style directives, in ANSI (lxstrftimeA).
  * @param lcid The locale; its ANSI code page is that of the format and the result.
  * @param format The format.
@@ -753,7 +1001,7 @@ inline std::u16string strftime(LCID lcid, std::u16string_view format, const SYST
  * @return The text.
  * @throw Error as for the wide form.
  */
-inline std::string strftime(LCID lcid, std::string_view format, const SYSTEMTIME &time) {
+inline std::string strftimeAnsi(LCID lcid, std::string_view format, const SYSTEMTIME &time) {
   std::string f(format);
   return detail::grow<std::string>(64, detail::bound(f.size() + 1, 512, 0), "lxstrftimeA",
                                    [&](std::string &out, int capacity) {
@@ -774,7 +1022,7 @@ using Number = std::vector<unsigned char>;
 /** @brief What parseNumber() read: the number and the count of text units or bytes it used. */
 struct ParsedNumber {
   Number number;          ///< the number, in bare form
-  std::size_t used = 0;   ///< the text units (wide form) or bytes (ANSI form) read
+  std::size_t used = 0;   ///< the text units (wide form) or bytes (UTF-8 and ANSI forms) read
 };
 
 /** @cond internal */
@@ -820,6 +1068,18 @@ inline std::u16string formatNumber(LCID lcid, std::span<const unsigned char> num
 }
 
 /**
+ * @brief A KeldanNumber as UTF-8 text under a UTF-8 number format model (lxKeldanNumberToStrW).
+ * @param lcid The locale.
+ * @param number The number, in bare form.
+ * @param model The model.
+ * @return The text.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the model is not valid UTF-8.
+ */
+inline std::string formatNumber(LCID lcid, std::span<const unsigned char> number, Utf8View model) {
+  return detail::narrow(formatNumber(lcid, number, std::u16string_view(detail::wide(model))));
+}
+
+/**
  * @brief A KeldanNumber as ANSI text under a number format model (lxKeldanNumberToStrA).
  * @param lcid The locale.
  * @param number The number, in bare form.
@@ -827,7 +1087,7 @@ inline std::u16string formatNumber(LCID lcid, std::span<const unsigned char> num
  * @return The text.
  * @throw Error as for the wide form.
  */
-inline std::string formatNumber(LCID lcid, std::span<const unsigned char> number, std::string_view model) {
+inline std::string formatNumberAnsi(LCID lcid, std::span<const unsigned char> number, std::string_view model) {
   int n = detail::bare(number, "lxKeldanNumberToStrA");
   std::string m(model);
   return detail::grow<std::string>(detail::numberFirst, detail::numberLast, "lxKeldanNumberToStrA",
@@ -855,6 +1115,18 @@ inline std::u16string formatNumber(LCID lcid, double value, std::u16string_view 
 }
 
 /**
+ * @brief A double as UTF-8 text under a UTF-8 number format model (lxFloatToStringW).
+ * @param lcid The locale.
+ * @param value The value.
+ * @param model The model.
+ * @return The text.
+ * @throw Error as for formatNumber(); #LXERR_NOENTRY when the model is not valid UTF-8.
+ */
+inline std::string formatNumber(LCID lcid, double value, Utf8View model) {
+  return detail::narrow(formatNumber(lcid, value, std::u16string_view(detail::wide(model))));
+}
+
+/**
  * @brief A double as ANSI text under a number format model (lxFloatToStringA).
  * @param lcid The locale.
  * @param value The value.
@@ -862,7 +1134,7 @@ inline std::u16string formatNumber(LCID lcid, double value, std::u16string_view 
  * @return The text.
  * @throw Error as for formatNumber().
  */
-inline std::string formatNumber(LCID lcid, double value, std::string_view model) {
+inline std::string formatNumberAnsi(LCID lcid, double value, std::string_view model) {
   std::string m(model);
   return detail::grow<std::string>(detail::numberFirst, detail::numberLast, "lxFloatToStringA",
                                    [&](std::string &out, int capacity) {
@@ -891,6 +1163,21 @@ inline ParsedNumber parseNumber(LCID lcid, std::u16string_view text, std::u16str
 }
 
 /**
+ * @brief Reads a KeldanNumber from UTF-8 text under a UTF-8 number format model
+ *   (lxStrToKeldanNumberW).
+ * @param lcid The locale.
+ * @param text The text.
+ * @param model The model.
+ * @return The number and the count of bytes read.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline ParsedNumber parseNumber(LCID lcid, Utf8View text, Utf8View model) {
+  ParsedNumber r = parseNumber(lcid, std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(model)));
+  r.used = detail::utf8Offset(text, r.used);
+  return r;
+}
+
+/**
  * @brief Reads a KeldanNumber from ANSI text under a number format model (lxStrToKeldanNumberA).
  * @param lcid The locale.
  * @param text The text.
@@ -899,7 +1186,7 @@ inline ParsedNumber parseNumber(LCID lcid, std::u16string_view text, std::u16str
  * @throw Error #LXERR_FORMAT for a refused or unreadable model; #LXERR_INVALID for a text that
  *   does not match it; #LXERR_LOCALE when the model's currency symbol cannot be had.
  */
-inline ParsedNumber parseNumber(LCID lcid, std::string_view text, std::string_view model) {
+inline ParsedNumber parseNumberAnsi(LCID lcid, std::string_view text, std::string_view model) {
   std::string m(model);
   unsigned char counted[22] = {0};
   int r = detail::check(lxStrToKeldanNumberA(lcid, detail::in(text), detail::length(text.size(), "lxStrToKeldanNumberA"),
@@ -924,31 +1211,43 @@ inline double parseFloat(LCID lcid, std::u16string_view text, std::u16string_vie
 }
 
 /**
+ * @brief Reads a double from UTF-8 text under a UTF-8 number format model (lxStringToFloatW).
+ * @param lcid The locale.
+ * @param text The text.
+ * @param model The model.
+ * @return The value, or 0.0 when the text cannot be read.
+ * @throw Error #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline double parseFloat(LCID lcid, Utf8View text, Utf8View model) {
+  return parseFloat(lcid, std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(model)));
+}
+
+/**
  * @brief Reads a double from ANSI text under a number format model (lxStringToFloatA).
  * @param lcid The locale.
  * @param text The text.
  * @param model The model.
  * @return The value, or 0.0 when the text cannot be read.
  */
-inline double parseFloat(LCID lcid, std::string_view text, std::string_view model) {
+inline double parseFloatAnsi(LCID lcid, std::string_view text, std::string_view model) {
   std::string m(model);
   return lxStringToFloatA(lcid, detail::in(text), detail::length(text.size(), "lxStringToFloatA"), m.c_str());
 }
 
 /**
- * @brief An integer as text (lxIntToStringW for `char16_t`, lxIntToStringA for `char`).
+ * @brief An integer as text (lxIntToStringW; for `char` converted to UTF-8).
  *
  * `intToString(lcid, 1234, 0, true)` gives the UCS-2 text u"1,234" in a locale whose thousands
- * separator is ","; `intToString<char>(...)` gives the same in the locale's ANSI code page.
- * @tparam Char `char16_t` (the wide form, the default) or `char` (the ANSI form).
+ * separator is ","; `intToString<char>(...)` gives the same in UTF-8, and intToStringAnsi() in
+ * the locale's ANSI code page.
+ * @tparam Char `char16_t` (the wide form, the default) or `char` (UTF-8).
  * @param lcid The locale of the thousands separator.
  * @param value The value.
  * @param width The minimum width, filled with leading zeros; 0 for none.
  * @param group Whether to group the digits by threes with the locale's thousands separator.
  * @return The text.
  * @throw Error #LXERR_NOROOM when a non-zero @p width is less than the length of the text;
- *   #LXERR_LOCALE when grouping is asked for and the separator cannot be had; #LXERR_INVALID
- *   (ANSI form) without scratch memory.
+ *   #LXERR_LOCALE when grouping is asked for and the separator cannot be had.
  */
 template <typename Char = char16_t>
 std::basic_string<Char> intToString(LCID lcid, int value, unsigned width = 0, bool group = false) {
@@ -956,21 +1255,37 @@ std::basic_string<Char> intToString(LCID lcid, int value, unsigned width = 0, bo
   // Eleven characters of sign and digits and three separators of at most four units each fit
   // in 32; a width takes its own size and the NUL.
   std::size_t first = width >= 32 ? std::size_t{width} + 1 : 32;
+  std::u16string text =
+      detail::grow<std::u16string>(first, first * 2, "lxIntToStringW", [&](std::u16string &out, int capacity) {
+        return lxIntToStringW(lcid, detail::out(out), static_cast<unsigned>(capacity), value, width, group ? 1 : 0);
+      });
   if constexpr (std::is_same_v<Char, char16_t>) {
-    return detail::grow<std::u16string>(first, first * 2, "lxIntToStringW", [&](std::u16string &out, int capacity) {
-      return lxIntToStringW(lcid, detail::out(out), static_cast<unsigned>(capacity), value, width, group ? 1 : 0);
-    });
+    return text;
   } else {
-    return detail::grow<std::string>(first, first * 2, "lxIntToStringA", [&](std::string &out, int capacity) {
-      return lxIntToStringA(lcid, out.data(), static_cast<unsigned>(capacity), value, width, group ? 1 : 0);
-    });
+    return detail::narrow(text);
   }
+}
+
+/**
+ * @brief An integer as text in the locale's ANSI code page (lxIntToStringA).
+ * @param lcid The locale of the thousands separator.
+ * @param value The value.
+ * @param width The minimum width, filled with leading zeros; 0 for none.
+ * @param group Whether to group the digits by threes.
+ * @return The text.
+ * @throw Error as for intToString(); #LXERR_INVALID without scratch memory.
+ */
+inline std::string intToStringAnsi(LCID lcid, int value, unsigned width = 0, bool group = false) {
+  std::size_t first = width >= 32 ? std::size_t{width} + 1 : 32;
+  return detail::grow<std::string>(first, first * 2, "lxIntToStringA", [&](std::string &out, int capacity) {
+    return lxIntToStringA(lcid, out.data(), static_cast<unsigned>(capacity), value, width, group ? 1 : 0);
+  });
 }
 
 /** @brief What stringToInt() read: the value and the count of units or bytes it used. */
 struct ParsedInt {
   int value = 0;         ///< the value
-  std::size_t used = 0;  ///< the units (wide form) or bytes (ANSI form) read
+  std::size_t used = 0;  ///< the units (wide form) or bytes (UTF-8 and ANSI forms) read
 };
 
 /**
@@ -996,6 +1311,20 @@ inline ParsedInt stringToInt(LCID lcid, std::u16string_view text, bool group = f
 }
 
 /**
+ * @brief Reads an integer from UTF-8 text (lxStringToIntW).
+ * @param lcid The locale of the thousands separator.
+ * @param text The text.
+ * @param group Whether to skip the locale's thousands separators between digits.
+ * @return The value and the count of bytes read.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when the text is not valid UTF-8.
+ */
+inline ParsedInt stringToInt(LCID lcid, Utf8View text, bool group = false) {
+  ParsedInt r = stringToInt(lcid, std::u16string_view(detail::wide(text)), group);
+  r.used = detail::utf8Offset(text, r.used);
+  return r;
+}
+
+/**
  * @brief Reads an integer from ANSI text (lxStringToIntA).
  * @param lcid The locale.
  * @param text The text (at most the first 32767 bytes are read).
@@ -1004,7 +1333,7 @@ inline ParsedInt stringToInt(LCID lcid, std::u16string_view text, bool group = f
  * @throw Error as for the wide form; #LXERR_LOCALE also when the text does not convert;
  *   #LXERR_INVALID without scratch memory.
  */
-inline ParsedInt stringToInt(LCID lcid, std::string_view text, bool group = false) {
+inline ParsedInt stringToIntAnsi(LCID lcid, std::string_view text, bool group = false) {
   const char *start = detail::in(text);
   const char *end = start;
   int status = 0;
@@ -1039,7 +1368,7 @@ inline std::u16string convertNumberFormat(LCID lcid, const NUMBERFMTW &format, i
  * @return The model.
  * @throw Error #LXERR_NOROOM as for the wide form.
  */
-inline std::string convertNumberFormat(LCID lcid, const NUMBERFMTA &format, int size = 65) {
+inline std::string convertNumberFormatAnsi(LCID lcid, const NUMBERFMTA &format, int size = 65) {
   std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   int r = detail::check(lxConvertNumberFormatA(lcid, detail::out(out), size, &format), "lxConvertNumberFormatA");
   out.resize(static_cast<std::size_t>(r));
@@ -1069,7 +1398,7 @@ inline std::u16string convertCurrencyFormat(LCID lcid, const CURRENCYFMTW &forma
  * @return The model.
  * @throw Error #LXERR_NOROOM as for the wide form.
  */
-inline std::string convertCurrencyFormat(LCID lcid, const CURRENCYFMTA &format, int size = 65) {
+inline std::string convertCurrencyFormatAnsi(LCID lcid, const CURRENCYFMTA &format, int size = 65) {
   std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   int r = detail::check(lxConvertCurrencyFormatA(lcid, detail::out(out), size, &format), "lxConvertCurrencyFormatA");
   out.resize(static_cast<std::size_t>(r));
@@ -1090,13 +1419,23 @@ inline std::size_t trimmedLength(std::u16string_view text) {
 }
 
 /**
+ * @brief The length of a UTF-8 text without its trailing white space (lxSymStringLengthW).
+ * @param text The text; the count ends at a NUL in it.
+ * @return The length in bytes.
+ * @throw Error #LXERR_NOENTRY when the text is not valid UTF-8.
+ */
+inline std::size_t trimmedLength(Utf8View text) {
+  return detail::utf8Offset(text, trimmedLength(std::u16string_view(detail::wide(text))));
+}
+
+/**
  * @brief The length of an ANSI text without its trailing white space (lxSymStringLengthA).
  * @param lcid The locale whose ANSI code page tells the double-byte characters.
  * @param text The text.
  * @return The length in bytes.
  * @throw Error #LXERR_LOCALE when the code page information cannot be had.
  */
-inline std::size_t trimmedLength(LCID lcid, std::string_view text) {
+inline std::size_t trimmedLengthAnsi(LCID lcid, std::string_view text) {
   return static_cast<std::size_t>(detail::check(
       lxSymStringLengthA(lcid, detail::in(text), detail::length(text.size(), "lxSymStringLengthA")),
       "lxSymStringLengthA"));
@@ -1119,13 +1458,35 @@ inline std::u16string concatenate(std::u16string_view dest, std::u16string_view 
 }
 
 /**
+ * @brief Appends at most @p maximum bytes of a UTF-8 @p source to @p dest (lxstrncatW).
+ *
+ * A character that the limit cuts is not appended: the result is always whole UTF-8.
+ * @param dest The text appended to.
+ * @param source The text appended.
+ * @param maximum The most bytes of @p source appended, or -1 for no limit.
+ * @return The joined text.
+ * @throw Error #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline std::string concatenate(Utf8View dest, Utf8View source, int maximum = -1) {
+  std::u16string tail = detail::wide(source);
+  if (maximum >= 0 && static_cast<std::size_t>(maximum) < source.view().size()) {
+    // The units of the whole characters within the limit; what the limit cuts stays out.
+    const std::string_view v = source.view();
+    unsigned left = 0;
+    tail.resize(lxUTF8ToUCS2(detail::out(tail), static_cast<unsigned>(tail.size()),
+                             reinterpret_cast<const unsigned char *>(v.data()), static_cast<unsigned>(maximum), &left));
+  }
+  return detail::narrow(concatenate(std::u16string_view(detail::wide(dest)), tail));
+}
+
+/**
  * @brief Appends at most @p maximum bytes of @p source to @p dest (lxstrncatA).
  * @param dest The text appended to.
  * @param source The text appended.
  * @param maximum The most bytes appended, or -1 for no limit.
  * @return The joined text.
  */
-inline std::string concatenate(std::string_view dest, std::string_view source, int maximum = -1) {
+inline std::string concatenateAnsi(std::string_view dest, std::string_view source, int maximum = -1) {
   std::string s(source);
   std::string out(dest);
   out.resize(out.size() + s.size() + 1, '\0');
@@ -1146,6 +1507,29 @@ inline std::size_t findChar(std::u16string_view text, char16_t c) {
   return hit ? static_cast<std::size_t>(hit - base) : std::u16string_view::npos;
 }
 
+/** @cond internal */
+inline std::size_t findString(std::u16string_view text, std::u16string_view pattern);
+/** @endcond */
+
+/**
+ * @brief The byte position of the first character @p c in a UTF-8 text (lxstrnchrW, or
+ *   lxstrnstrW for a character above U+FFFF).
+ * @param text The text; the search ends at a NUL in it.
+ * @param c The character sought; 0 is never found.
+ * @return Its position, or std::string_view::npos.
+ * @throw Error #LXERR_NOENTRY when the text is not valid UTF-8 or @p c is no character.
+ */
+inline std::size_t findChar(Utf8View text, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) throw Error(LXERR_NOENTRY, "lxstrnchrW", "no such character");
+  std::u16string units = detail::wide(text);
+  if (c <= 0xFFFF) return detail::utf8Position(text, findChar(std::u16string_view(units), static_cast<char16_t>(c)));
+  if (std::u16string_view(units).find(u'\0') != std::u16string_view::npos)
+    units.resize(std::u16string_view(units).find(u'\0'));
+  const char16_t pair[2] = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                            static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+  return detail::utf8Position(text, findString(std::u16string_view(units), std::u16string_view(pair, 2)));
+}
+
 /**
  * @brief The position of the first single-byte character @p c in an ANSI text (lxstrnchrA);
  *   the trail bytes of double-byte characters are never matched.
@@ -1154,7 +1538,7 @@ inline std::size_t findChar(std::u16string_view text, char16_t c) {
  * @param c The byte sought.
  * @return Its position, or std::string_view::npos.
  */
-inline std::size_t findChar(LCID lcid, std::string_view text, char c) {
+inline std::size_t findCharAnsi(LCID lcid, std::string_view text, char c) {
   const char *base = detail::in(text);
   const char *hit = lxstrnchrA(lcid, base, detail::length(text.size(), "lxstrnchrA"), static_cast<unsigned char>(c));
   return hit ? static_cast<std::size_t>(hit - base) : std::string_view::npos;
@@ -1174,6 +1558,17 @@ inline std::size_t findString(std::u16string_view text, std::u16string_view patt
 }
 
 /**
+ * @brief The byte position of the first occurrence of @p pattern in a UTF-8 text (lxstrnstrW).
+ * @param text The text.
+ * @param pattern The pattern; an empty one is found at 0.
+ * @return Its position, or std::string_view::npos.
+ * @throw Error #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline std::size_t findString(Utf8View text, Utf8View pattern) {
+  return detail::utf8Position(text, findString(std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(pattern))));
+}
+
+/**
  * @brief The position of the first occurrence of @p pattern in an ANSI text, at a character
  *   start (lxstrnstrA).
  * @param lcid The locale whose ANSI code page tells the double-byte characters.
@@ -1181,7 +1576,7 @@ inline std::size_t findString(std::u16string_view text, std::u16string_view patt
  * @param pattern The pattern.
  * @return Its position, or std::string_view::npos.
  */
-inline std::size_t findString(LCID lcid, std::string_view text, std::string_view pattern) {
+inline std::size_t findStringAnsi(LCID lcid, std::string_view text, std::string_view pattern) {
   const char *base = detail::in(text);
   const char *hit = lxstrnstrA(lcid, base, detail::length(text.size(), "lxstrnstrA"), detail::in(pattern),
                                detail::length(pattern.size(), "lxstrnstrA"));
@@ -1236,6 +1631,20 @@ inline std::u16string replace(std::u16string_view text, std::u16string_view patt
 }
 
 /**
+ * @brief Copies a UTF-8 text, replacing every occurrence of a pattern (lxReplaceSubstringW).
+ *
+ * A pattern is replaced only where more text follows it, as in the wide form.
+ * @param text The text.
+ * @param pattern The pattern.
+ * @param replacement Its replacement.
+ * @return The text with the replacements.
+ * @throw Error as for the wide form; #LXERR_NOENTRY when a text is not valid UTF-8.
+ */
+inline std::string replace(Utf8View text, Utf8View pattern, Utf8View replacement) {
+  return detail::narrow(replace(std::u16string_view(detail::wide(text)), std::u16string_view(detail::wide(pattern)), std::u16string_view(detail::wide(replacement))));
+}
+
+/**
  * @brief Copies an ANSI text, replacing every occurrence of a pattern at character starts
  *   (lxReplaceSubstringA).
  *
@@ -1249,7 +1658,7 @@ inline std::u16string replace(std::u16string_view text, std::u16string_view patt
  * @throw Error #LXERR_LOCALE when the code page information cannot be had; #LXERR_NOROOM when
  *   the text is not used up.
  */
-inline std::string replace(LCID lcid, std::string_view text, std::string_view pattern, std::string_view replacement) {
+inline std::string replaceAnsi(LCID lcid, std::string_view text, std::string_view pattern, std::string_view replacement) {
   return detail::replace<std::string>(
       text.size(), pattern.size(), replacement.size(), "lxReplaceSubstringA",
       [&](std::string &out, unsigned room, unsigned *left) {
@@ -1275,6 +1684,28 @@ inline std::u16string pad(std::u16string_view text, std::size_t width, char16_t 
 }
 
 /**
+ * @brief A UTF-8 text cut or filled to exactly @p width UCS-2 units (lxPadStringW), given in
+ *   UTF-8.
+ *
+ * A character above U+FFFF counts two units; where the cut falls between them, the fill takes
+ * the place of the half, so that the result stays whole UTF-8.
+ * @param text The text; it ends at a NUL in it.
+ * @param width The width of the result, in UCS-2 units.
+ * @param fill The unit that fills the positions after the text; no surrogate.
+ * @return The padded text.
+ * @throw Error #LXERR_NOENTRY when the text is not valid UTF-8.
+ */
+inline std::string pad(Utf8View text, std::size_t width, char16_t fill = u' ') {
+  const std::u16string units = detail::wide(text);
+  std::u16string out = pad(std::u16string_view(units), width, fill);
+  if (!out.empty() && out.size() < units.size() + 1 && (out.back() & 0xFC00) == 0xD800 &&
+      (units[out.size()] & 0xFC00) == 0xDC00) {
+    out.back() = fill;
+  }
+  return detail::narrow(out);
+}
+
+/**
  * @brief An ANSI text cut or filled to exactly @p width bytes (lxPadStringA); a double-byte
  *   character may be cut.
  * @param text The text.
@@ -1282,7 +1713,7 @@ inline std::u16string pad(std::u16string_view text, std::size_t width, char16_t 
  * @param fill The fill byte.
  * @return The padded text.
  */
-inline std::string pad(std::string_view text, std::size_t width, char fill = ' ') {
+inline std::string padAnsi(std::string_view text, std::size_t width, char fill = ' ') {
   std::string out(width + 1, '\0');
   int r = lxPadStringA(out.data(), detail::length(width + 1, "lxPadStringA"), detail::in(text),
                        detail::length(text.size(), "lxPadStringA"), static_cast<unsigned char>(fill));
@@ -1301,12 +1732,27 @@ inline bool isValidIdentifier(std::u16string_view name) {
 }
 
 /**
+ * @brief Whether a UTF-8 text is a valid unquoted database identifier (lxValidateKeldanIdW).
+ * @param name The name.
+ * @return true for a valid identifier; false also for a name that is not valid UTF-8.
+ */
+inline bool isValidIdentifier(Utf8View name) {
+  std::u16string units;
+  try {
+    units = detail::wide(name);
+  } catch (const Error &) {
+    return false;
+  }
+  return isValidIdentifier(std::u16string_view(units));
+}
+
+/**
  * @brief Whether an ANSI text is a valid unquoted database identifier (lxValidateKeldanIdA).
  * @param lcid The locale whose ANSI code page the name is in.
  * @param name The name.
  * @return true for a valid identifier; false also when the name cannot be judged.
  */
-inline bool isValidIdentifier(LCID lcid, std::string_view name) {
+inline bool isValidIdentifierAnsi(LCID lcid, std::string_view name) {
   std::string n(name);
   return lxValidateKeldanIdA(lcid, n.c_str()) == 1;
 }
@@ -1420,35 +1866,20 @@ int writeChar(int codePage, char16_t unit, Sink &&sink) {
 
 /**
  * @brief UCS-2 text as UTF-8 (lxUCS2ToUTF8).
- * @param text The text; every code unit, surrogates included, becomes one to three bytes.
+ * @param text The text; a surrogate pair becomes one four-byte sequence, every other unit (a
+ *   lone surrogate included) one to three bytes.
  * @return The UTF-8 bytes.
+ * @throw Error #LXERR_INVALID for a text of more than a third of 2^32 units.
  */
-inline std::string toUtf8(std::u16string_view text) {
-  std::size_t capacity = detail::bound(text.size(), 3, 0, UINT_MAX);
-  std::string out(capacity, '\0');
-  unsigned left = 0;
-  unsigned n = lxUCS2ToUTF8(reinterpret_cast<unsigned char *>(out.data()), static_cast<unsigned>(capacity),
-                            detail::in(text), static_cast<unsigned>(text.size()), &left);
-  out.resize(n);
-  return out;
-}
+inline std::string toUtf8(std::u16string_view text) { return detail::narrow(text); }
 
 /**
  * @brief UTF-8 text as UCS-2 (lxUTF8ToUCS2).
- * @param text UTF-8 bytes of one-, two- and three-byte sequences.
+ * @param text UTF-8 bytes; a character above U+FFFF gives its surrogate pair.
  * @return The UCS-2 text.
  * @throw Error #LXERR_NOENTRY when a sequence is invalid or cut at the end of the text.
  */
-inline std::u16string fromUtf8(std::string_view text) {
-  std::u16string out(text.size(), u'\0');
-  unsigned left = 0;
-  unsigned n = lxUTF8ToUCS2(detail::out(out), static_cast<unsigned>(text.size()),
-                            reinterpret_cast<const unsigned char *>(detail::in(text)), static_cast<unsigned>(text.size()),
-                            &left);
-  if (left != 0) throw Error(LXERR_NOENTRY, "lxUTF8ToUCS2", "the text is not valid UTF-8");
-  out.resize(n);
-  return out;
-}
+inline std::u16string fromUtf8(Utf8View text) { return detail::wide(text); }
 
 // ---------------------------------------------------------------------------------------------
 // The thread locale.
@@ -1466,11 +1897,19 @@ inline LCID setThreadLocale(std::u16string_view name) {
 }
 
 /**
+ * @brief Sets the calling thread's locale from a database-style name in UTF-8 (lxsetlocaleW).
+ * @param name LANGUAGE_TERRITORY.charset, or empty for the system default.
+ * @return The LCID now set.
+ * @throw Error #LXERR_NOENTRY when the name is not valid UTF-8.
+ */
+inline LCID setThreadLocale(Utf8View name) { return setThreadLocale(std::u16string_view(detail::wide(name))); }
+
+/**
  * @brief Sets the calling thread's locale from a database-style name in ANSI (lxsetlocaleA).
  * @param name LANGUAGE_TERRITORY.charset, or empty for the system default.
  * @return The LCID now set.
  */
-inline LCID setThreadLocale(std::string_view name) {
+inline LCID setThreadLocaleAnsi(std::string_view name) {
   std::string n(name);
   return lxsetlocaleA(n.c_str());
 }

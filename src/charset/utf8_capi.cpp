@@ -1,113 +1,80 @@
-// utf8_capi.cpp: UTF-8 to UCS-2 and back by the bit patterns alone, in pieces: each call stops
-// where its output is full or its input does not convert and tells how much input is left.
+// utf8_capi.cpp: UTF-8 to UCS-2 and back, in pieces: each call stops where its output is full or
+// its input does not convert and tells how much input is left. Well-formed text goes through the
+// shared conversions of utf8.h; the forms that stored text may hold are handled here.
 #include <cstdint>
-#include <cstring>
 
+#include "charset/utf8.h"
 #include "talvex.h"
+
+using namespace talvex;
 
 namespace {
 
 bool isContinuation(unsigned b) { return (b & 0xC0) == 0x80; }
 
-// Eight bytes, all below 0x80.
-bool asciiBytes(const unsigned char *p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return (word & 0x8080808080808080ull) == 0;
+// The unit of a form that is not well formed but is read as its bits spell: a two-byte
+// overlong form (C0 80 for NUL), a three-byte overlong one (E0 80 80 to E0 9F BF) or an encoded
+// surrogate (ED A0 80 to ED BF BF). Gives the bytes it takes, or 0 when `p` starts no such form.
+std::size_t keptForm(const unsigned char *p, std::size_t avail, LXWCHAR *unit) {
+  const unsigned b0 = p[0];
+  if ((b0 == 0xC0 || b0 == 0xC1) && avail >= 2 && isContinuation(p[1])) {
+    *unit = static_cast<LXWCHAR>(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
+    return 2;
+  }
+  if ((b0 == 0xE0 || b0 == 0xED) && avail >= 3 && isContinuation(p[1]) && isContinuation(p[2])) {
+    *unit = static_cast<LXWCHAR>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    return 3;
+  }
+  return 0;
 }
 
-// Four units, all below 0x80.
-bool asciiUnits(const LXWCHAR *p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return (word & 0xFF80FF80FF80FF80ull) == 0;
-}
-
-LXWCHAR twoByteUnit(unsigned b0, unsigned b1) {
-  return static_cast<LXWCHAR>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
-}
-
-LXWCHAR threeByteUnit(unsigned b0, unsigned b1, unsigned b2) {
-  return static_cast<LXWCHAR>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
-}
+bool isSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDFFF; }
 
 }  // namespace
 
 unsigned int LXAPI lxUTF8ToUCS2(LXWCHAR *out, unsigned int capacity, const unsigned char *in,
                                 unsigned int length, unsigned int *left) {
-  const unsigned char *p = in;
-  const unsigned char *const end = in + length;
-  LXWCHAR *o = out;
-  LXWCHAR *const oend = out + capacity;
-  while (o != oend && p != end) {
-    unsigned b0 = *p;
-    if (b0 < 0x80) {
-      // Runs of ASCII go eight at a time while both sides have room for them.
-      while (end - p >= 8 && oend - o >= 8 && asciiBytes(p)) {
-        for (int k = 0; k < 8; ++k) o[k] = static_cast<LXWCHAR>(p[k]);
-        o += 8;
-        p += 8;
-      }
-      if (o == oend || p == end) break;
-      b0 = *p;
-      if (b0 < 0x80) {
-        *o++ = static_cast<LXWCHAR>(b0);
-        ++p;
-        continue;
-      }
-    }
-    // Every sequence that does not convert stays unconsumed from its first byte on.
-    if (end - p < 2 || !isContinuation(p[1])) break;
-    if ((b0 & 0xF0) == 0xE0) {
-      if (end - p < 3 || !isContinuation(p[2])) break;
-      *o++ = threeByteUnit(b0, p[1], p[2]);
-      p += 3;
-    } else {
-      // Any other lead from 0x80 up starts a two-byte sequence; no check for overlong forms.
-      *o++ = twoByteUnit(b0, p[1]);
-      p += 2;
-    }
+  std::size_t read = 0;
+  std::size_t written = 0;
+  for (;;) {
+    const utf8::Progress step = utf8::decode(in + read, length - read, out + written, capacity - written);
+    read += step.read;
+    written += step.written;
+    if (read == length || written == capacity) break;
+    // A kept form goes on; anything else stops here, unconsumed from its first byte: a sequence
+    // that does not convert, one that the input cuts, or a surrogate pair with one unit of room.
+    LXWCHAR unit;
+    const std::size_t taken = keptForm(in + read, length - read, &unit);
+    if (taken == 0) break;
+    out[written++] = unit;
+    read += taken;
   }
-  if (left) *left = static_cast<unsigned>(end - p);
-  return static_cast<unsigned>(o - out);
+  if (left) *left = static_cast<unsigned>(length - read);
+  return static_cast<unsigned>(written);
 }
 
 unsigned int LXAPI lxUCS2ToUTF8(unsigned char *out, unsigned int capacity, const LXWCHAR *in,
                                 unsigned int count, unsigned int *left) {
-  const LXWCHAR *p = in;
-  const LXWCHAR *const end = in + count;
-  unsigned char *o = out;
-  unsigned char *const oend = out + capacity;
-  while (p != end) {
-    unsigned u = static_cast<std::uint16_t>(*p);
-    if (u < 0x80) {
-      while (end - p >= 4 && oend - o >= 4 && asciiUnits(p)) {
-        for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>(p[k]);
-        o += 4;
-        p += 4;
-      }
-      if (p == end) break;
-      u = static_cast<std::uint16_t>(*p);
-    }
-    // A unit whose whole sequence does not fit is not consumed, and nothing of it is written.
-    if (u < 0x80) {
-      if (oend - o < 1) break;
-      *o++ = static_cast<unsigned char>(u);
-    } else if (u < 0x800) {
-      if (oend - o < 2) break;
-      o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
-      o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-      o += 2;
-    } else {
-      // Surrogate units are units like any other: three bytes each.
-      if (oend - o < 3) break;
-      o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
-      o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-      o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-      o += 3;
-    }
-    ++p;
+  std::size_t read = 0;
+  std::size_t written = 0;
+  for (;;) {
+    const utf8::Progress step = utf8::encode(in + read, count - read, out + written, capacity - written);
+    read += step.read;
+    written += step.written;
+    if (read == count) break;
+    // The encoder stops at a lone surrogate, written here in its three-byte form, and at a
+    // character that does not fit, which stays unconsumed with nothing of it written (a pair
+    // whole or not at all).
+    const unsigned u = static_cast<std::uint16_t>(in[read]);
+    const bool pair = u <= 0xDBFF && count - read >= 2 &&
+                      (static_cast<std::uint16_t>(in[read + 1]) & 0xFC00) == 0xDC00;
+    if (!isSurrogate(u) || pair || capacity - written < 3) break;
+    out[written] = static_cast<unsigned char>(0xE0 | (u >> 12));
+    out[written + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+    out[written + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    written += 3;
+    ++read;
   }
-  if (left) *left = static_cast<unsigned>(end - p);
-  return static_cast<unsigned>(o - out);
+  if (left) *left = static_cast<unsigned>(count - read);
+  return static_cast<unsigned>(written);
 }

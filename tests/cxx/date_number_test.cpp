@@ -53,23 +53,23 @@ TEST(CxxDate, FormatIsTheCCall) {
     EXPECT_EQ(formatDate(enUS, r.time, model), cDate(r.time, model));
     EXPECT_EQ(formatDate(enUS, r.time, model), u16(r.want));
     if (!r.model.empty()) {
-      EXPECT_EQ(formatDate(enUS, r.time, std::string_view(r.model)), r.want);
+      EXPECT_EQ(formatDateAnsi(enUS, r.time, std::string_view(r.model)), r.want);
     }
   }
   // No model is "mm/dd/yy", and so is an empty ANSI model.
   EXPECT_EQ(formatDate(enUS, st(2000, 1, 1, 6)), u"01/01/00");
-  EXPECT_EQ(formatDate(enUS, st(2000, 1, 1, 6), std::string_view("")), "01/01/00");
+  EXPECT_EQ(formatDateAnsi(enUS, st(2000, 1, 1, 6), std::string_view("")), "01/01/00");
   const KeldanDate kd{1999, 3, 5, 13, 5, 0};
   EXPECT_EQ(formatDate(enUS, kd, u"FMDD.MM.YYYY FMHH:MI"), u"5.3.1999 01:05");
-  EXPECT_EQ(formatDate(enUS, kd, std::string_view("YYYY")), "1999");
+  EXPECT_EQ(formatDateAnsi(enUS, kd, std::string_view("YYYY")), "1999");
 }
 
 TEST(CxxDate, FormatFailuresThrow) {
   expectError(LXERR_LOCALE, "LXERR_LOCALE", [] { formatDate(enUS, st(2000, 13, 1, 6), u"YYYY"); });
-  expectError(LXERR_LOCALE, "LXERR_LOCALE", [] { formatDate(enUS, st(2000, 1, 1, 7), std::string_view("YYYY")); });
+  expectError(LXERR_LOCALE, "LXERR_LOCALE", [] { formatDateAnsi(enUS, st(2000, 1, 1, 7), std::string_view("YYYY")); });
   const KeldanDate bad{2000, 13, 1, 0, 0, 0};
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { formatDate(enUS, bad, u"YYYY"); });
-  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { formatDate(enUS, bad, std::string_view("YYYY")); });
+  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { formatDateAnsi(enUS, bad, std::string_view("YYYY")); });
 }
 
 TEST(CxxDate, ParseIsTheCCall) {
@@ -93,7 +93,7 @@ TEST(CxxDate, ParseIsTheCCall) {
     ASSERT_EQ(lxStringToDateW(enUS, &c, &ref, lx(text), static_cast<int>(text.size()), lx(model)), 0);
     EXPECT_TRUE(same(parseDate(enUS, text, model, ref), c));
     EXPECT_TRUE(same(parseDate(enUS, text, model, ref), r.want));
-    EXPECT_TRUE(same(parseDate(enUS, std::string_view(r.text), std::string_view(r.model), ref), r.want));
+    EXPECT_TRUE(same(parseDateAnsi(enUS, std::string_view(r.text), std::string_view(r.model), ref), r.want));
   }
   // Fields the model does not set keep the start's values.
   SYSTEMTIME start = st(1, 2, 3, 4, 5, 6, 7);
@@ -110,7 +110,7 @@ TEST(CxxDate, ParseIsTheCCall) {
   EXPECT_EQ(std::memcmp(&kd, &kc, sizeof kd), 0);
   EXPECT_EQ(kd.year, 2000);
   EXPECT_EQ(kd.day, 2);
-  KeldanDate ka = parseDate(enUS, std::string_view("2000-01-02"), std::string_view("YYYY-MM-DD"), kref);
+  KeldanDate ka = parseDateAnsi(enUS, std::string_view("2000-01-02"), std::string_view("YYYY-MM-DD"), kref);
   EXPECT_EQ(ka.year, 2000);
   EXPECT_EQ(ka.month, 1);
 }
@@ -120,7 +120,7 @@ TEST(CxxDate, ParseFailuresThrow) {
   expectError(LXERR_FORMAT, "LXERR_FORMAT", [&] { parseDate(enUS, u"1", u"Q", ref); });
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { parseDate(enUS, u"5/3/1999", u"DD/MM/YYYY", ref); });
   expectError(LXERR_INVALID, "LXERR_INVALID",
-              [&] { parseDate(enUS, std::string_view("5/3/1999"), std::string_view("DD/MM/YYYY"), ref); });
+              [&] { parseDateAnsi(enUS, std::string_view("5/3/1999"), std::string_view("DD/MM/YYYY"), ref); });
   const KeldanDate kref{1995, 6, 1, 0, 0, 0};
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { parseDate(enUS, u"12:00 AM", u"HH:MI am", kref); });
   // The length parameter is 16 bits: a longer text is refused before the call.
@@ -152,7 +152,7 @@ TEST(CxxDate, ConvertPictureIsTheCCall) {
     c.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(convertDateFormat(enUS, picture), c);
     EXPECT_EQ(convertDateFormat(enUS, picture), u16(r.want));
-    EXPECT_EQ(convertDateFormat(enUS, std::string_view(r.picture)), r.want);
+    EXPECT_EQ(convertDateFormatAnsi(enUS, std::string_view(r.picture)), r.want);
   }
 }
 
@@ -171,12 +171,12 @@ TEST(CxxStrftime, IsTheCCall) {
     n = lxstrftimeA(enUS, a.data(), 512, format.c_str(), &t);
     ASSERT_GE(n, 0);
     a.resize(static_cast<std::size_t>(n));
-    EXPECT_EQ(talvex::strftime(enUS, std::string_view(format), t), a);
+    EXPECT_EQ(talvex::strftimeAnsi(enUS, std::string_view(format), t), a);
   }
   EXPECT_EQ(talvex::strftime(enUS, u"%d/%m/%y", t), u"05/03/96");
-  EXPECT_EQ(talvex::strftime(enUS, std::string_view("%m/%d/%y"), t), "03/05/96");
+  EXPECT_EQ(talvex::strftimeAnsi(enUS, std::string_view("%m/%d/%y"), t), "03/05/96");
   expectError(LXERR_FORMAT, "LXERR_FORMAT", [&] { talvex::strftime(enUS, u"%q", t); });
-  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { talvex::strftime(enUS, std::string_view("%d"), st(1996, 13, 1, 0)); });
+  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { talvex::strftimeAnsi(enUS, std::string_view("%d"), st(1996, 13, 1, 0)); });
 }
 
 // Numbers in bare form.
@@ -207,17 +207,17 @@ TEST(CxxNumber, FormatIsTheCCall) {
     c.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(formatNumber(enUS, r.number, model), c);
     EXPECT_EQ(formatNumber(enUS, r.number, model), u16(r.want));
-    EXPECT_EQ(formatNumber(enUS, r.number, std::string_view(r.model)), r.want);
+    EXPECT_EQ(formatNumberAnsi(enUS, r.number, std::string_view(r.model)), r.want);
   }
   EXPECT_EQ(formatNumber(enUS, 1234.5, u"9,999.99"), u" 1,234.50");
-  EXPECT_EQ(formatNumber(enUS, -1234.5, std::string_view("9,999.99")), "-1,234.50");
+  EXPECT_EQ(formatNumberAnsi(enUS, -1234.5, std::string_view("9,999.99")), "-1,234.50");
 }
 
 TEST(CxxNumber, FormatFailuresThrow) {
   expectError(LXERR_FORMAT, "LXERR_FORMAT", [] { formatNumber(enUS, n1234_5, u"9,999D99"); });
   // Too wide for the model: a bigger buffer does not help, and the status is passed on.
   expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { formatNumber(enUS, n12345, u"999"); });
-  expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { formatNumber(enUS, 12345.0, std::string_view("999")); });
+  expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { formatNumberAnsi(enUS, 12345.0, std::string_view("999")); });
   expectError(LXERR_INVALID, "LXERR_INVALID", [] { formatNumber(enUS, Number{0x80}, u"RN"); });
   expectError(LXERR_INVALID, "LXERR_INVALID", [] { formatNumber(enUS, Number{}, u"999"); });
 }
@@ -225,7 +225,7 @@ TEST(CxxNumber, FormatFailuresThrow) {
 TEST(CxxNumber, ParseIsTheCCall) {
   unsigned char counted[22] = {0};
   ASSERT_EQ(lxStrToKeldanNumberA(enUS, "1,234.50", 8, "9,999.99", counted), 8);
-  ParsedNumber a = parseNumber(enUS, std::string_view("1,234.50"), std::string_view("9,999.99"));
+  ParsedNumber a = parseNumberAnsi(enUS, std::string_view("1,234.50"), std::string_view("9,999.99"));
   EXPECT_EQ(a.number, Number(counted + 1, counted + 1 + counted[0]));
   EXPECT_EQ(a.number, n1234_5);
   EXPECT_EQ(a.used, 8u);
@@ -235,13 +235,13 @@ TEST(CxxNumber, ParseIsTheCCall) {
   // The wide form reports every failure of the reader as LXERR_LOCALE, the ANSI form its own code.
   expectError(LXERR_LOCALE, "LXERR_LOCALE", [] { parseNumber(enUS, u"12,34.5", u"9,999.99"); });
   expectError(LXERR_INVALID, "LXERR_INVALID",
-              [] { parseNumber(enUS, std::string_view("12,34.5"), std::string_view("9,999.99")); });
-  expectError(LXERR_FORMAT, "LXERR_FORMAT", [] { parseNumber(enUS, std::string_view("1"), std::string_view("RN")); });
+              [] { parseNumberAnsi(enUS, std::string_view("12,34.5"), std::string_view("9,999.99")); });
+  expectError(LXERR_FORMAT, "LXERR_FORMAT", [] { parseNumberAnsi(enUS, std::string_view("1"), std::string_view("RN")); });
 
   EXPECT_EQ(parseFloat(enUS, u"1,234.50", u"9,999.99"), 1234.5);
-  EXPECT_EQ(parseFloat(enUS, std::string_view("1,234.50"), std::string_view("9,999.99")),
+  EXPECT_EQ(parseFloatAnsi(enUS, std::string_view("1,234.50"), std::string_view("9,999.99")),
             lxStringToFloatA(enUS, "1,234.50", 8, "9,999.99"));
-  EXPECT_EQ(parseFloat(enUS, std::string_view("abc"), std::string_view("999")), 0.0);
+  EXPECT_EQ(parseFloatAnsi(enUS, std::string_view("abc"), std::string_view("999")), 0.0);
 }
 
 TEST(CxxInt, TextIsTheCCall) {
@@ -264,10 +264,10 @@ TEST(CxxInt, TextIsTheCCall) {
     c.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(intToString(enUS, r.value, r.width, r.group), c);
     EXPECT_EQ(intToString(enUS, r.value, r.width, r.group), u16(r.want));
-    EXPECT_EQ(intToString<char>(enUS, r.value, r.width, r.group), r.want);
+    EXPECT_EQ(intToStringAnsi(enUS, r.value, r.width, r.group), r.want);
   }
   expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { intToString(enUS, 12345, 2); });
-  expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { intToString<char>(enUS, 12345, 2); });
+  expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { intToStringAnsi(enUS, 12345, 2); });
 
   struct ReadRow {
     std::string text;
@@ -291,12 +291,12 @@ TEST(CxxInt, TextIsTheCCall) {
     EXPECT_EQ(w.used, static_cast<std::size_t>(end - lx(text)));
     EXPECT_EQ(w.value, r.value);
     EXPECT_EQ(w.used, r.used);
-    ParsedInt a = stringToInt(enUS, std::string_view(r.text), r.group);
+    ParsedInt a = stringToIntAnsi(enUS, std::string_view(r.text), r.group);
     EXPECT_EQ(a.value, r.value);
     EXPECT_EQ(a.used, r.used);
   }
   expectError(LXERR_NODIGITS, "LXERR_NODIGITS", [] { stringToInt(enUS, u" 42"); });
-  expectError(LXERR_NODIGITS, "LXERR_NODIGITS", [] { stringToInt(enUS, std::string_view("+")); });
+  expectError(LXERR_NODIGITS, "LXERR_NODIGITS", [] { stringToIntAnsi(enUS, std::string_view("+")); });
   expectError(LXERR_NOROOM, "LXERR_NOROOM", [] { stringToInt(enUS, u"2147483648"); });
 }
 
@@ -313,7 +313,7 @@ TEST(CxxPicture, NumberAndCurrencyModelsAreTheCCall) {
   EXPECT_EQ(longest, c.substr(0, 64));
   char adot[] = ".", acomma[] = ",", ausd[] = "USD";
   NUMBERFMTA na{2, 1, 3, adot, acomma, 1};
-  EXPECT_EQ(convertNumberFormat(enUS, na, 20), "FM09G999G999G999D99");
+  EXPECT_EQ(convertNumberFormatAnsi(enUS, na, 20), "FM09G999G999G999D99");
   nf.NegativeOrder = 0;
   expectError(LXERR_NOROOM, "LXERR_NOROOM", [&] { convertNumberFormat(enUS, nf, 6); });
 
@@ -326,8 +326,8 @@ TEST(CxxPicture, NumberAndCurrencyModelsAreTheCCall) {
   EXPECT_EQ(model.substr(0, 3), u"FMC");  // the locale's international symbol
   EXPECT_EQ(model.substr(14), u"D99PT");
   CURRENCYFMTA ca{2, 1, 3, adot, acomma, 0, 0, ausd};
-  EXPECT_EQ(convertCurrencyFormat(enUS, ca, 20), narrow(std::basic_string<wchar>(model.begin(), model.end())));
-  expectError(LXERR_NOROOM, "LXERR_NOROOM", [&] { convertCurrencyFormat(enUS, ca, 2); });
+  EXPECT_EQ(convertCurrencyFormatAnsi(enUS, ca, 20), narrow(std::basic_string<wchar>(model.begin(), model.end())));
+  expectError(LXERR_NOROOM, "LXERR_NOROOM", [&] { convertCurrencyFormatAnsi(enUS, ca, 2); });
 }
 
 }  // namespace

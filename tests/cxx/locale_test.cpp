@@ -35,7 +35,7 @@ using CxxLocale = DataTest;
 TEST_F(CxxLocale, MadeEveryWayGivesTheSortOfTheCCall) {
   // The attribute bytes tell the sorts apart: MINI has 7, 1, 0, 9.
   Locale byWideName = Locale::named(enUS, u"MINI");
-  Locale byName = Locale::named(enUS, std::string_view("mini"));  // names fold A..Z
+  Locale byName = Locale::namedAnsi(enUS, std::string_view("mini"));  // names fold A..Z
   Locale byLanguage = Locale::forLanguage(enUS);
   dir_.setDefaultSort("MINI");
   Locale fromEnv = Locale::fromEnvironment(deDE);
@@ -51,7 +51,7 @@ TEST_F(CxxLocale, MadeEveryWayGivesTheSortOfTheCCall) {
 
 TEST_F(CxxLocale, FailuresThrow) {
   expectError(LXERR_NOENTRY, "LXERR_NOENTRY", [] { Locale::named(enUS, u"NOSUCH"); });
-  expectError(LXERR_NOENTRY, "LXERR_NOENTRY", [] { Locale::named(enUS, std::string_view("NOSUCH")); });
+  expectError(LXERR_NOENTRY, "LXERR_NOENTRY", [] { Locale::namedAnsi(enUS, std::string_view("NOSUCH")); });
   // Longer than the 19 ANSI bytes that the wide form converts a name into.
   expectError(LXERR_NOENTRY, "LXERR_NOENTRY", [] { Locale::named(enUS, u"MINIMINIMINIMINIMINI"); });
   expectError(LXERR_NOENTRY, "LXERR_NOENTRY", [] { Locale::fromEnvironment(enUS); });  // NLS_SORT unset
@@ -109,7 +109,7 @@ TEST_F(CxxLocale, ReleaseGivesUpOwnership) {
   ASSERT_NE(lxlinfo(h, 0), -1);
   EXPECT_EQ(lxldestroy(h), 1);
   {
-    Locale scoped = Locale::named(enUS, std::string_view("EMPTY"));
+    Locale scoped = Locale::namedAnsi(enUS, std::string_view("EMPTY"));
     dir_.remove(sortFileName(emptyId));
   }
   // The destructor gave the last reference back, so the sort must be read again, and its file is gone.

@@ -62,20 +62,20 @@ TEST_F(CxxSort, KeysAreThoseOfTheCCall) {
   EXPECT_EQ(key.size(), 2400u);
   EXPECT_EQ(key, cKey(wide, longText));
   // The ANSI form gives the same keys for ASCII text.
-  EXPECT_EQ(sortKey(mini, std::string_view("Ab")), bytes({0x10, 0x11, 0x00, 0x02, 0x01}));
-  EXPECT_EQ(sortKey(wide, std::string_view(std::string(300, 'z'))), key);
+  EXPECT_EQ(sortKeyAnsi(mini, std::string_view("Ab")), bytes({0x10, 0x11, 0x00, 0x02, 0x01}));
+  EXPECT_EQ(sortKeyAnsi(wide, std::string_view(std::string(300, 'z'))), key);
 }
 
 TEST_F(CxxSort, EmptyKeysOfASortThatMakesThem) {
   Locale empty = Locale::named(enUS, u"EMPTY");
   EXPECT_EQ(sortKey(empty, std::u16string_view(u"abc")), Bytes{});
-  EXPECT_EQ(sortKey(empty, std::string_view("abc")), Bytes{});
+  EXPECT_EQ(sortKeyAnsi(empty, std::string_view("abc")), Bytes{});
 }
 
 TEST_F(CxxSort, KeyFailuresThrow) {
   Locale mini = Locale::named(enUS, u"MINI");
   // The ANSI form refuses a length of 0.
-  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { sortKey(mini, std::string_view("")); });
+  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { sortKeyAnsi(mini, std::string_view("")); });
   Locale none;
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { sortKey(none, std::u16string_view(u"a")); });
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { compare(none, u"a", u"b"); });
@@ -107,7 +107,7 @@ TEST_F(CxxSort, CompareIsTheCCall) {
     EXPECT_EQ(sign(c), r.want);
     std::string a = narrow(std::basic_string<wchar>(reinterpret_cast<const wchar *>(r.a.data()), r.a.size()));
     std::string b = narrow(std::basic_string<wchar>(reinterpret_cast<const wchar *>(r.b.data()), r.b.size()));
-    EXPECT_EQ(compare(mini, std::string_view(a), std::string_view(b), r.flags),
+    EXPECT_EQ(compareAnsi(mini, std::string_view(a), std::string_view(b), r.flags),
               lxCompareStringA(mini.get(), r.flags, a.data(), static_cast<int>(a.size()), b.data(),
                                static_cast<int>(b.size())));
   }
@@ -120,7 +120,7 @@ TEST_F(CxxSort, ComparatorSortsAndKeysMaps) {
   EXPECT_EQ(words, (std::vector<std::u16string>{u"a", u"A", u"ab", u"b", u"B"}));
 
   std::vector<std::string> ansi = {"B", "ab", "b", "A", "a"};
-  std::sort(ansi.begin(), ansi.end(), Comparator(mini));
+  std::sort(ansi.begin(), ansi.end(), AnsiComparator(mini));
   EXPECT_EQ(ansi, (std::vector<std::string>{"a", "A", "ab", "b", "B"}));
 
   // Ignoring case, "a" and "A" are one key.
@@ -163,9 +163,9 @@ TEST_F(CxxSort, MapIsTheCCall) {
     EXPECT_EQ(mapString(mini, r.flags, r.text), c);
     EXPECT_EQ(mapString(mini, r.flags, r.text), r.want);
   }
-  EXPECT_EQ(mapString(mini, LXMAP_INITCAP, std::string_view("hello wORLD")), "Hello World");
+  EXPECT_EQ(mapStringAnsi(mini, LXMAP_INITCAP, std::string_view("hello wORLD")), "Hello World");
   expectError(LXERR_INVALID, "LXERR_INVALID", [&] { mapString(mini, LXMAP_LOWERCASE | LXMAP_UPPERCASE, u"a"); });
-  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { mapString(mini, 0, std::string_view("a")); });
+  expectError(LXERR_INVALID, "LXERR_INVALID", [&] { mapStringAnsi(mini, 0, std::string_view("a")); });
 }
 
 TEST_F(CxxSort, SearchIsTheCCall) {
@@ -187,8 +187,8 @@ TEST_F(CxxSort, SearchIsTheCCall) {
     EXPECT_EQ(search(mini, r.flags, r.text, r.pattern), c);
     EXPECT_EQ(c, r.want);
   }
-  EXPECT_EQ(search(mini, 1, std::string_view("xyzABC"), std::string_view("abc")), 3u);
-  EXPECT_EQ(search(mini, 0, std::string_view("xyzABC"), std::string_view("abc")), std::string_view::npos);
+  EXPECT_EQ(searchAnsi(mini, 1, std::string_view("xyzABC"), std::string_view("abc")), 3u);
+  EXPECT_EQ(searchAnsi(mini, 0, std::string_view("xyzABC"), std::string_view("abc")), std::string_view::npos);
 }
 
 }  // namespace

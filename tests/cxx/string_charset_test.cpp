@@ -15,10 +15,10 @@ TEST(CxxString, LengthConcatAndSearchAreTheCCall) {
     SCOPED_TRACE(s);
     std::u16string w = u16(s);
     EXPECT_EQ(trimmedLength(w), static_cast<std::size_t>(lxSymStringLengthW(lx(w), static_cast<int>(w.size()))));
-    EXPECT_EQ(trimmedLength(enUS, s), static_cast<std::size_t>(lxSymStringLengthA(enUS, s.c_str(), -1)));
+    EXPECT_EQ(trimmedLengthAnsi(enUS, s), static_cast<std::size_t>(lxSymStringLengthA(enUS, s.c_str(), -1)));
   }
   EXPECT_EQ(trimmedLength(u"ab  "), 2u);
-  EXPECT_EQ(trimmedLength(enUS, "a b "), 3u);
+  EXPECT_EQ(trimmedLengthAnsi(enUS, "a b "), 3u);
 
   struct Cat {
     int maximum;
@@ -31,19 +31,19 @@ TEST(CxxString, LengthConcatAndSearchAreTheCCall) {
     int n = lxstrncatW(lx(dest), reinterpret_cast<const LXWCHAR *>(u"cde"), c.maximum);
     EXPECT_EQ(concatenate(u"ab", u"cde", c.maximum), dest.substr(0, static_cast<std::size_t>(n)));
     EXPECT_EQ(concatenate(u"ab", u"cde", c.maximum), u16(c.want));
-    EXPECT_EQ(concatenate(std::string_view("ab"), std::string_view("cde"), c.maximum), c.want);
+    EXPECT_EQ(concatenateAnsi(std::string_view("ab"), std::string_view("cde"), c.maximum), c.want);
   }
 
   const std::size_t none = std::u16string_view::npos;
   EXPECT_EQ(findChar(u"abcb", u'b'), 1u);
   EXPECT_EQ(findChar(u"abcb", u'\0'), none);  // a NUL is never found
-  EXPECT_EQ(findChar(enUS, "abcb", 'c'), 2u);
+  EXPECT_EQ(findCharAnsi(enUS, "abcb", 'c'), 2u);
   std::u16string hay = u"abcbc";
   EXPECT_EQ(findString(hay, u"cb"), static_cast<std::size_t>(lxstrnstrW(lx(hay), 5, reinterpret_cast<const LXWCHAR *>(u"cb"), 2) - lx(hay)));
   EXPECT_EQ(findString(hay, u"cb"), 2u);
   EXPECT_EQ(findString(hay, u""), 0u);
   EXPECT_EQ(findString(u"ab", u"abc"), none);
-  EXPECT_EQ(findString(enUS, "abcbc", "bc"), 1u);
+  EXPECT_EQ(findStringAnsi(enUS, "abcbc", "bc"), 1u);
   // Only the view is searched, though the text goes on behind it.
   EXPECT_EQ(findString(std::u16string_view(hay).substr(0, 3), u"cb"), none);
 }
@@ -70,15 +70,15 @@ TEST(CxxString, ReplaceIsTheCCall) {
     c.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(replace(t, p, x), c);
     EXPECT_EQ(replace(t, p, x), u16(r.want));
-    EXPECT_EQ(replace(enUS, r.text, r.pattern, r.replacement), r.want);
+    EXPECT_EQ(replaceAnsi(enUS, r.text, r.pattern, r.replacement), r.want);
   }
 }
 
 TEST(CxxString, ReplaceThatCannotUseUpItsTextThrows) {
   // In a double-byte code page a character is copied only when more text follows it.
   const LCID jaJP = 0x0411;
-  expectError(LXERR_NOROOM, "LXERR_NOROOM", [&] { replace(jaJP, "a\x82\xa0", "b", "c"); });
-  EXPECT_EQ(replace(jaJP, std::string("a\x82\xa0\0", 4), "a", "b"), std::string("b\x82\xa0\0", 4));
+  expectError(LXERR_NOROOM, "LXERR_NOROOM", [&] { replaceAnsi(jaJP, "a\x82\xa0", "b", "c"); });
+  EXPECT_EQ(replaceAnsi(jaJP, std::string("a\x82\xa0\0", 4), "a", "b"), std::string("b\x82\xa0\0", 4));
 }
 
 TEST(CxxString, PadAndIdentifiersAreTheCCall) {
@@ -95,7 +95,7 @@ TEST(CxxString, PadAndIdentifiersAreTheCCall) {
     c.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(pad(t, r.width, u'*'), c);
     EXPECT_EQ(pad(t, r.width, u'*'), u16(r.want));
-    EXPECT_EQ(pad(std::string_view(r.text), r.width, '*'), r.want);
+    EXPECT_EQ(padAnsi(std::string_view(r.text), r.width, '*'), r.want);
   }
   EXPECT_EQ(pad(u"ab", 4), u"ab  ");
 
@@ -109,7 +109,7 @@ TEST(CxxString, PadAndIdentifiersAreTheCCall) {
     std::u16string w = u16(id.name);
     EXPECT_EQ(isValidIdentifier(w), lxValidateKeldanIdW(lx(w)) == 1);
     EXPECT_EQ(isValidIdentifier(w), id.valid);
-    EXPECT_EQ(isValidIdentifier(enUS, id.name), id.valid);
+    EXPECT_EQ(isValidIdentifierAnsi(enUS, id.name), id.valid);
   }
 }
 
@@ -204,6 +204,7 @@ TEST(CxxCharset, Utf8IsTheCCall) {
   const Row rows[] = {
       {u"A\u00e9\u20ac", "A\xc3\xa9\xe2\x82\xac"},
       {std::u16string(1, char16_t(0xD800)), "\xed\xa0\x80"},
+      {u"\U0001F600", "\xf0\x9f\x98\x80"},  // a pair is one four-byte sequence
       {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
       {u"", ""},
   };
@@ -224,7 +225,7 @@ TEST(CxxCharset, Utf8IsTheCCall) {
 
 TEST(CxxThreadLocale, IsTheCCall) {
   EXPECT_EQ(setThreadLocale(u"GERMAN_GERMANY"), 0x0407u);
-  EXPECT_EQ(setThreadLocale(std::string_view("german_switzerland.XYZ")), 0x0807u);
+  EXPECT_EQ(setThreadLocaleAnsi(std::string_view("german_switzerland.XYZ")), 0x0807u);
   EXPECT_EQ(setThreadLocale(u"AMERICAN_AMERICA"), lxsetlocaleA("AMERICAN_AMERICA"));
   EXPECT_EQ(setThreadLocale(std::string_view("american_america")), 0x0409u);
   // A name that does not resolve selects the system default, as the C call does.

@@ -5,6 +5,8 @@
 // ERROR_INSUFFICIENT_BUFFER.
 #include "platform/posix/codepage_table.h"
 
+#include "charset/utf8.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
@@ -97,6 +99,20 @@ struct Output {
 int utf8ToWide(const BYTE *src, int n, Output<WCHAR> &out, bool strict) {
   int i = 0;
   while (i < n) {
+    // Well-formed text goes through the shared conversion, into the output or, when only
+    // counting, through a local buffer; what it leaves is taken one character at a time below.
+    utf8::Progress run;
+    if (out.capacity != 0) {
+      run = utf8::decode(src + i, static_cast<std::size_t>(n - i), out.dest + out.count,
+                         static_cast<std::size_t>(out.capacity - out.count));
+    } else {
+      WCHAR counted[256];
+      run = utf8::decode(src + i, static_cast<std::size_t>(n - i), counted, 256);
+    }
+    i += static_cast<int>(run.read);
+    out.count += static_cast<int>(run.written);
+    if (i >= n) break;
+    if (out.capacity == 0 && run.written >= 255) continue;  // the local buffer was full
     BYTE b0 = src[i];
     if (b0 < 0x80) {
       if (!out.put(b0)) return 0;
@@ -151,6 +167,24 @@ int utf8ToWide(const BYTE *src, int n, Output<WCHAR> &out, bool strict) {
 // Lone surrogates become U+FFFD (EF BF BD).
 int wideToUtf8(const WCHAR *src, int n, Output<char> &out, bool strict) {
   for (int i = 0; i < n; ++i) {
+    // Well-formed text goes through the shared conversion (as for utf8ToWide); lone surrogates
+    // and a character that does not fit are taken below.
+    utf8::Progress run;
+    if (out.capacity != 0) {
+      run = utf8::encode(src + i, static_cast<std::size_t>(n - i),
+                         reinterpret_cast<unsigned char *>(out.dest + out.count),
+                         static_cast<std::size_t>(out.capacity - out.count));
+    } else {
+      unsigned char counted[512];
+      run = utf8::encode(src + i, static_cast<std::size_t>(n - i), counted, sizeof counted);
+    }
+    i += static_cast<int>(run.read);
+    out.count += static_cast<int>(run.written);
+    if (i >= n) break;
+    if (out.capacity == 0 && run.written + 4 > 512) {
+      --i;  // the local buffer was full: the loop's step comes back to this unit
+      continue;
+    }
     char32_t cp = src[i];
     if (cp >= 0xD800 && cp <= 0xDFFF) {
       if (cp <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
