@@ -35,6 +35,11 @@ LXWCHAR threeByteUnit(unsigned b0, unsigned b1, unsigned b2) {
 
 unsigned int LXAPI lxUTF8ToUCS2(LXWCHAR *out, unsigned int capacity, const unsigned char *in,
                                 unsigned int length, unsigned int *left) {
+  // A null text or buffer that is said to hold something: nothing is read or written.
+  if ((in == nullptr && length > 0) || (out == nullptr && capacity > 0)) {
+    if (left) *left = length;
+    return 0;
+  }
   const unsigned char *p = in;
   const unsigned char *const end = in + length;
   LXWCHAR *o = out;
@@ -74,6 +79,11 @@ unsigned int LXAPI lxUTF8ToUCS2(LXWCHAR *out, unsigned int capacity, const unsig
 
 unsigned int LXAPI lxUCS2ToUTF8(unsigned char *out, unsigned int capacity, const LXWCHAR *in,
                                 unsigned int count, unsigned int *left) {
+  // A null text or buffer that is said to hold something: nothing is read or written.
+  if ((in == nullptr && count > 0) || (out == nullptr && capacity > 0)) {
+    if (left) *left = count;
+    return 0;
+  }
   const LXWCHAR *p = in;
   const LXWCHAR *const end = in + count;
   unsigned char *o = out;

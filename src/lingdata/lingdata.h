@@ -15,6 +15,7 @@
 // as the file has it.
 #pragma once
 
+#include "platform/data_file.h"
 #include "platform/win32.h"
 
 #include <cstddef>
@@ -276,8 +277,9 @@ void releaseSortBlock(const SortTable *table);
 
 // Reads the sort file "lx%04x.d" of `sortId` from the directory of the loaded boot table; null
 // when the boot table is not loaded, the file does not open or read, is malformed, or stores
-// another id. The caller must hold the lingdata lock (the sort cache does).
-SortTable *loadSortTable(std::uint16_t sortId);
+// another id. With `stamp`, the stamp of the file as it was read is stored there. Takes no lock:
+// any number of threads may load at once.
+SortTable *loadSortTable(std::uint16_t sortId, platform::FileStamp *stamp = nullptr);
 
 // The sort index of the sort named `name` (ASCII, letters A..Z folded to a..z), or sortNotFound.
 std::uint16_t findSortByName(const BootTable &boot, const char *name);

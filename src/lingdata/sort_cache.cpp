@@ -48,10 +48,9 @@ CacheSlot *slotAt(std::size_t index) {
   return &cache[index];
 }
 
-// One more reference on the sort at `index` of the boot table's sort list, loading it when it is
-// not loaded; null when the cache cannot be had, the file does not load or the count is full.
-// The caller holds lingdata::stateLock.
-const SortTable *acquireIndexLocked(const BootTable &boot, std::uint16_t index) {
+// The cache, allocated on first need with one slot per sort of the boot table; null when no
+// memory can be had (the next call tries again). The caller holds lingdata::stateLock.
+CacheSlot *cacheLocked(const BootTable &boot) {
   CacheSlot *cache = sortCache.load(std::memory_order_relaxed);
   if (cache == nullptr) {
     cache = static_cast<CacheSlot *>(allocateScratch(boot.sortCount * sizeof(CacheSlot)));
@@ -60,24 +59,51 @@ const SortTable *acquireIndexLocked(const BootTable &boot, std::uint16_t index) 
     sortCacheSlots.store(boot.sortCount, std::memory_order_relaxed);
     sortCache.store(cache, std::memory_order_release);
   }
-  CacheSlot &slot = cache[index];
-  if (SortTable *loaded = slot.table.load(std::memory_order_relaxed)) {
-    // Loaded, so the count is at least 1 and stays so while the lock is held; other threads may
-    // still raise or lower it. It is 16 bits wide: one more acquisition than it can hold is
-    // refused.
-    std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
-    do {
-      if (n == maxReferences) return nullptr;
-    } while (!slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1),
-                                                  std::memory_order_relaxed));
-    return loaded;
+  return cache;
+}
+
+// One more reference on a slot whose table is loaded; null when the count is full. The caller
+// holds lingdata::stateLock, so the count is at least 1 and stays so; other threads may still
+// raise or lower it. It is 16 bits wide: one more acquisition than it can hold is refused.
+const SortTable *addReferenceLocked(CacheSlot &slot, const SortTable *loaded) {
+  std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
+  do {
+    if (n == maxReferences) return nullptr;
+  } while (!slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1), std::memory_order_relaxed));
+  return loaded;
+}
+
+// One more reference on the sort at `index` of the boot table's sort list, loading it when it is
+// not loaded; null when the cache cannot be had, the file does not load or the count is full.
+// The file is read with the lock let go: two threads may then read the same sort, and the one
+// that comes second gives its copy back and takes the first.
+const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
+  {
+    std::lock_guard guard(lingdata::stateLock);
+    CacheSlot *cache = cacheLocked(boot);
+    if (cache == nullptr) return nullptr;
+    if (SortTable *loaded = cache[index].table.load(std::memory_order_relaxed))
+      return addReferenceLocked(cache[index], loaded);
   }
   SortTable *table = loadSortTable(boot.sortList()[index].sortId);
   if (table == nullptr) return nullptr;
   table->cacheIndex = index;
-  slot.table.store(table, std::memory_order_relaxed);
-  slot.refCount.store(1, std::memory_order_release);
-  return table;
+  const SortTable *result = table;
+  {
+    std::lock_guard guard(lingdata::stateLock);
+    CacheSlot *cache = sortCache.load(std::memory_order_relaxed);
+    if (cache == nullptr || lingdata::bootTableLocked() != &boot) {
+      result = nullptr;  // the state was reset meanwhile (tests only)
+    } else if (SortTable *loaded = cache[index].table.load(std::memory_order_relaxed)) {
+      result = addReferenceLocked(cache[index], loaded);
+    } else {
+      cache[index].table.store(table, std::memory_order_relaxed);
+      cache[index].refCount.store(1, std::memory_order_release);
+      return table;
+    }
+  }
+  releaseSortBlock(table);
+  return result;
 }
 
 // acquireLoaded for the sort at `index`, when the cache exists.
@@ -90,7 +116,7 @@ const SortTable *acquireIndexLoaded(std::uint16_t index) {
 
 // The lookups read only the boot table, which stays unchanged once loaded: they run before the
 // lock is taken. A sort that is loaded gets its reference without the lock; the lock covers the
-// loading of a sort file (and the cache's allocation).
+// changes of the cache, never the reading of a file.
 const SortTable *acquireSortByName(const char *name) {
   if (name == nullptr) return nullptr;
   const BootTable *boot = getBootTable();
@@ -98,8 +124,7 @@ const SortTable *acquireSortByName(const char *name) {
   auto index = static_cast<std::int16_t>(findSortByName(*boot, name));
   if (index < 0) return nullptr;
   if (const SortTable *table = acquireIndexLoaded(static_cast<std::uint16_t>(index))) return table;
-  std::lock_guard guard(lingdata::stateLock);
-  return acquireIndexLocked(*boot, static_cast<std::uint16_t>(index));
+  return acquireIndex(*boot, static_cast<std::uint16_t>(index));
 }
 
 const SortTable *acquireSortByLcid(LCID lcid) {
@@ -115,16 +140,16 @@ const SortTable *acquireSortByLcid(LCID lcid) {
   }
   const int entry = known ? 0 : lingdata::findLanguageEntry(*boot, lcid);
   if (entry < 0) return nullptr;
-  std::lock_guard guard(lingdata::stateLock);
   std::uint16_t index;
   if (known) {
     index = static_cast<std::uint16_t>((last & 0xFFFF) - 1);
   } else {
+    std::lock_guard guard(lingdata::stateLock);
     index = lingdata::languageSortLocked(*boot, entry);
     if (static_cast<std::int16_t>(index) < 0) return nullptr;
     lingdata::lastLanguageSort.store(std::uint32_t{key} << 16 | (index + 1u), std::memory_order_relaxed);
   }
-  return acquireIndexLocked(*boot, index);
+  return acquireIndex(*boot, index);
 }
 
 int releaseSortTable(const SortTable *table) {
