@@ -6,6 +6,7 @@
 #include "date/iso_week.h"
 #include "date/locale_names.h"
 #include "date/model.h"
+#include "lingdata/lingdata.h"
 
 #include <cstdlib>
 
@@ -72,7 +73,9 @@ int numberText(wchar *out, long value, int zeroWidth) {
   return len;
 }
 
-// A locale handle made on first need and destroyed with the formatter's frame.
+// The locale's sort for the case of the names, had on first need for the formatter's frame: the
+// kept table of the sort borrowed without a reference when it is there and current (nothing that
+// other threads share is written), else a locale handle made and destroyed with the frame.
 class LazyHandle {
  public:
   explicit LazyHandle(LCID lcid) : lcid_(lcid) {}
@@ -84,15 +87,34 @@ class LazyHandle {
   LXHANDLE get() {
     if (!tried_) {
       tried_ = true;
+      // A borrow skips lxldefault, and with it its check of the LCID: the check is made here,
+      // once per thread for the LCID it formats in last.
+      if (validLocale(lcid_) && borrowed_.borrowByLcid(lcid_)) {
+        record_.sortTable = borrowed_.table();
+        record_.lcid = lcid_;
+        return &record_;
+      }
       handle_ = lxldefault(lcid_);
     }
-    return handle_;
+    return handle_ ? handle_ : (borrowed_.table() ? &record_ : nullptr);
   }
 
  private:
+  static bool validLocale(LCID lcid) {
+    thread_local LCID lastValid = 0;
+    thread_local bool anyValid = false;
+    if (anyValid && lastValid == lcid) return true;
+    if (!win::IsValidLocale(lcid, LCID_SUPPORTED)) return false;
+    lastValid = lcid;
+    anyValid = true;
+    return true;
+  }
+
   LCID lcid_;
   bool tried_ = false;
   LXHANDLE handle_ = nullptr;
+  BorrowedSort borrowed_;
+  LocaleHandle record_{};
 };
 
 class Formatter {

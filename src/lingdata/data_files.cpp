@@ -322,12 +322,21 @@ std::uint16_t languageSortLocked(const BootTable &boot, int entry) {
   const std::uint16_t sortId = sort::load(boot.lcidMap()[static_cast<std::size_t>(entry)].sortId);
   if (&boot != bootTable.load(std::memory_order_relaxed) || languageSorts == nullptr)
     return firstSortWithId(boot, sortId);
-  std::uint16_t &known = languageSorts[entry];
-  if (known == 0) {
+  // Read without the lock by knownLanguageSort: stored whole, atomically.
+  std::atomic_ref<std::uint16_t> known(languageSorts[entry]);
+  std::uint16_t value = known.load(std::memory_order_relaxed);
+  if (value == 0) {
     const std::uint16_t index = firstSortWithId(boot, sortId);
-    known = index == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(index + 1);
+    value = index == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(index + 1);
+    known.store(value, std::memory_order_relaxed);
   }
-  return known == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(known - 1);
+  return value == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(value - 1);
+}
+
+std::uint16_t knownLanguageSort(const BootTable &boot, int entry) {
+  if (&boot != bootTable.load(std::memory_order_acquire) || languageSorts == nullptr) return sortNotFound;
+  const std::uint16_t value = std::atomic_ref<std::uint16_t>(languageSorts[entry]).load(std::memory_order_relaxed);
+  return value == 0 || value == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(value - 1);
 }
 
 }  // namespace lingdata

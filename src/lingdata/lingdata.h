@@ -290,9 +290,32 @@ std::uint16_t findSortByLcid(const BootTable &boot, LCID lcid);
 // sort, its file cannot be loaded, no memory, or the sort already has 65535 references.
 const SortTable *acquireSortByName(const char *name);
 const SortTable *acquireSortByLcid(LCID lcid);
-// Gives back one reference; the last one frees the table. 1 when a reference was given back, 0
-// when the table is not the one its cache slot holds (or is null), and then nothing changes.
+// Gives back one reference; the table stays loaded after the last one, for the next acquisition
+// (which reads the file again if it changed). 1 when a reference was given back, 0 when the table
+// is not the one its cache slot holds (or is null) or has no references, and then nothing changes.
 int releaseSortTable(const SortTable *table);
+
+// A sort table borrowed for the length of one call, without a reference: the date formatter
+// takes its locale's sort this way, writing nothing that other threads share. The table stays
+// valid until the borrow goes (a replacement of the kept table waits for it before freeing it).
+// One borrow per thread at a time.
+class BorrowedSort {
+ public:
+  BorrowedSort() = default;
+  ~BorrowedSort();
+  BorrowedSort(const BorrowedSort &) = delete;
+  BorrowedSort &operator=(const BorrowedSort &) = delete;
+
+  // Borrows the kept table of the default sort of the language of `lcid` when it is loaded, has
+  // been looked up before, its file was looked at within the last second and this thread has no
+  // other borrow; false otherwise (take a counted handle then). The LCID is not validated.
+  bool borrowByLcid(LCID lcid);
+  const SortTable *table() const { return table_; }
+
+ private:
+  void *slot_ = nullptr;
+  const SortTable *table_ = nullptr;
+};
 
 namespace lingdata {
 // For tests only: forgets the boot table, the directory and the sort cache, freeing every block,

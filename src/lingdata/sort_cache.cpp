@@ -1,23 +1,44 @@
 // sort_cache.cpp: the process-wide cache of loaded sort tables, one slot per sort of the boot
 // file, with a count of the references that locale handles hold.
+//
+// A sort's table, once loaded and checked, stays in its slot after its last handle goes, and the
+// next acquisition takes it again without reading the file. What that must not hide is a file
+// that changed on disk: an acquisition that finds the table without handles looks at the file
+// (one stat) when the slot was last looked at a second or more before, and reads the file again
+// when its stamp changed. The clock is read without a system call, so the common path makes
+// none. A table that is replaced while a date formatter still reads it (borrowed, without a
+// reference; see BorrowedSort) is freed once no thread's borrow names it.
 #include "lingdata/lingdata.h"
 #include "lingdata/state.h"
+#include "platform/data_file.h"
 #include "scratch.h"
 
 #include <atomic>
 #include <new>
+#include <thread>
 
 namespace talvex {
 
 namespace {
 
-// A slot changes under lingdata::stateLock, except for references taken and given back while at
-// least one other stays: a count of 1 or more keeps the slot's table in place, because the
-// reference that brings the count to 0 (and frees the table) is given back only under the lock.
-// So a count that is not 0 may be raised, and one above 1 lowered, without the lock.
+// How long a look at a sort file stays good, in milliseconds.
+constexpr std::uint64_t checkInterval = 1000;
+// A file changed this recently may be rewritten again within the file system's time grain with
+// nothing in its stamp to tell: such a table is read again at the next look.
+constexpr int recentSeconds = 2;
+
+// A slot changes under lingdata::stateLock, except for its count: a count of 1 or more keeps the
+// slot's table in place (a table is replaced only while it has no references, under the lock), so
+// a count that is not 0 may be raised, and any count lowered, without the lock.
 struct CacheSlot {
-  std::atomic<SortTable *> table;       // the loaded sort, or null when it is not loaded
-  std::atomic<std::uint16_t> refCount;  // acquisitions not yet released; 0 exactly when table is null
+  std::atomic<SortTable *> table;       // the loaded sort, kept without handles; null when none
+  std::atomic<std::uint16_t> refCount;  // acquisitions not yet released
+  std::atomic<std::uint64_t> checkedAt; // coarse clock of the last load or look at the file
+  // Under the lock: the file's stamp as it was read, whether it was then recent, and a replaced
+  // table that a borrow may still read (freed once no borrow names it).
+  platform::FileStamp stamp;
+  bool recent;
+  SortTable *retired;
 };
 
 // Allocated at the first successful lookup with one slot per sort of the boot table, kept for
@@ -27,13 +48,82 @@ std::atomic<std::size_t> sortCacheSlots{0};
 
 constexpr std::uint16_t maxReferences = 0xFFFF;
 
-// One more reference on the slot's table without the lock, when it is loaded and the count is
-// not full; null otherwise (the caller then goes the locked way).
-const SortTable *acquireLoaded(CacheSlot &slot) {
+// ---------------------------------------------------------------------------------------------
+// Borrows. Each thread that borrows a table names it in a slot of its own (one cache line each),
+// which a replacement scans before it frees the table it replaced.
+
+struct alignas(64) BorrowSlot {
+  std::atomic<const SortTable *> table{nullptr};
+  std::atomic<bool> taken{false};
+};
+constexpr std::size_t borrowSlotCount = 128;
+BorrowSlot borrowSlots[borrowSlotCount];
+
+// This thread's borrow slot, claimed at its first borrow and given back when the thread ends;
+// null when every slot is taken (the thread then takes counted references).
+struct ThreadBorrowSlot {
+  BorrowSlot *slot = nullptr;
+  bool tried = false;
+  ~ThreadBorrowSlot() {
+    if (slot) {
+      slot->table.store(nullptr, std::memory_order_release);
+      slot->taken.store(false, std::memory_order_release);
+    }
+  }
+  BorrowSlot *get() {
+    if (!tried) {
+      tried = true;
+      for (BorrowSlot &s : borrowSlots) {
+        bool expected = false;
+        if (!s.taken.load(std::memory_order_relaxed) &&
+            s.taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+          slot = &s;
+          break;
+        }
+      }
+    }
+    return slot;
+  }
+};
+thread_local ThreadBorrowSlot threadBorrow;
+
+bool borrowed(const SortTable *table) {
+  for (const BorrowSlot &s : borrowSlots)
+    if (s.table.load(std::memory_order_seq_cst) == table) return true;
+  return false;
+}
+
+// Frees a table that has left its slot, or keeps it as the slot's retired table while a borrow
+// names it. The caller holds lingdata::stateLock.
+void retireLocked(CacheSlot &slot, SortTable *old) {
+  if (old == nullptr) return;
+  if (slot.retired != nullptr) {
+    // A borrow lasts one date formatting: the earlier table is given up in a moment.
+    while (borrowed(slot.retired)) std::this_thread::yield();
+    releaseSortBlock(slot.retired);
+    slot.retired = nullptr;
+  }
+  if (borrowed(old)) slot.retired = old;
+  else releaseSortBlock(old);
+}
+
+// Frees the slot's retired table when no borrow names it any more. Under the lock.
+void sweepLocked(CacheSlot &slot) {
+  if (slot.retired != nullptr && !borrowed(slot.retired)) {
+    releaseSortBlock(slot.retired);
+    slot.retired = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// One more reference on the slot's table without the lock, when it has references already and
+// the count is not full; null otherwise (the caller then goes the locked way).
+const SortTable *acquireReferenced(CacheSlot &slot) {
   std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
   while (n != 0 && n != maxReferences) {
-    // Acquire: pairs with the loader's release of the first reference, so the table and its
-    // contents are seen whole.
+    // Acquire: pairs with the release of the count by the loader, so the table and its contents
+    // are seen whole.
     if (slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1), std::memory_order_acquire,
                                             std::memory_order_relaxed))
       return slot.table.load(std::memory_order_acquire);
@@ -63,92 +153,142 @@ CacheSlot *cacheLocked(const BootTable &boot) {
 }
 
 // One more reference on a slot whose table is loaded; null when the count is full. The caller
-// holds lingdata::stateLock, so the count is at least 1 and stays so; other threads may still
-// raise or lower it. It is 16 bits wide: one more acquisition than it can hold is refused.
+// holds lingdata::stateLock. The count is 16 bits wide: one more acquisition than it can hold is
+// refused.
 const SortTable *addReferenceLocked(CacheSlot &slot, const SortTable *loaded) {
   std::uint16_t n = slot.refCount.load(std::memory_order_relaxed);
   do {
     if (n == maxReferences) return nullptr;
-  } while (!slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1), std::memory_order_relaxed));
+  } while (!slot.refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n + 1), std::memory_order_acquire,
+                                                std::memory_order_relaxed));
   return loaded;
 }
 
-// One more reference on the sort at `index` of the boot table's sort list, loading it when it is
-// not loaded; null when the cache cannot be had, the file does not load or the count is full.
-// The file is read with the lock let go: two threads may then read the same sort, and the one
-// that comes second gives its copy back and takes the first.
+// Whether the state was reset since `boot` was had (tests only).
+bool stillCurrentLocked(const BootTable &boot) { return lingdata::bootTableLocked() == &boot; }
+
+// What the locked look at a slot decided.
+enum class Next { done, look, load };
+
+// One more reference on the sort at `index` of the boot table's sort list: the kept table when
+// its file is known to be unchanged, else the file read again; null when the cache cannot be had,
+// the file does not load or the count is full. Every file operation runs with the lock let go.
 const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
+  const std::uint16_t sortId = boot.sortList()[index].sortId;
+  char path[pathBufferSize];
+  SortTable *seen = nullptr;  // the kept table the look or the load is about
+  Next next;
   {
     std::lock_guard guard(lingdata::stateLock);
     CacheSlot *cache = cacheLocked(boot);
     if (cache == nullptr) return nullptr;
-    if (SortTable *loaded = cache[index].table.load(std::memory_order_relaxed))
-      return addReferenceLocked(cache[index], loaded);
-  }
-  SortTable *table = loadSortTable(boot.sortList()[index].sortId);
-  if (table == nullptr) return nullptr;
-  table->cacheIndex = index;
-  const SortTable *result = table;
-  {
-    std::lock_guard guard(lingdata::stateLock);
-    CacheSlot *cache = sortCache.load(std::memory_order_relaxed);
-    if (cache == nullptr || lingdata::bootTableLocked() != &boot) {
-      result = nullptr;  // the state was reset meanwhile (tests only)
-    } else if (SortTable *loaded = cache[index].table.load(std::memory_order_relaxed)) {
-      result = addReferenceLocked(cache[index], loaded);
-    } else {
-      cache[index].table.store(table, std::memory_order_relaxed);
-      cache[index].refCount.store(1, std::memory_order_release);
-      return table;
+    CacheSlot &slot = cache[index];
+    sweepLocked(slot);
+    seen = slot.table.load(std::memory_order_relaxed);
+    const std::uint64_t now = platform::coarseMilliseconds();
+    if (seen != nullptr && slot.refCount.load(std::memory_order_relaxed) != 0) return addReferenceLocked(slot, seen);
+    if (seen != nullptr && now - slot.checkedAt.load(std::memory_order_relaxed) < checkInterval)
+      return addReferenceLocked(slot, seen);
+    // The look is this acquisition's: the next ones of this second take the table as it is.
+    if (seen != nullptr) slot.checkedAt.store(now, std::memory_order_relaxed);
+    next = seen == nullptr || slot.recent ? Next::load : Next::look;
+    if (next == Next::look) {
+      if (!lingdata::sortFilePath(sortId, path)) return nullptr;
+      platform::FileStamp stamp;
+      const platform::FileStamp kept = slot.stamp;
+      {
+        // The look at the file goes without the lock.
+        lingdata::stateLock.unlock();
+        const bool there = platform::fileStamp(path, stamp);
+        lingdata::stateLock.lock();
+        if (!stillCurrentLocked(boot)) return nullptr;
+        if (there && stamp == kept) {
+          if (slot.table.load(std::memory_order_relaxed) == seen) return addReferenceLocked(slot, seen);
+        }
+      }
+      next = Next::load;
     }
   }
-  releaseSortBlock(table);
-  return result;
+
+  platform::FileStamp stamp;
+  SortTable *table = loadSortTable(sortId, &stamp);
+  if (table != nullptr) table->cacheIndex = index;
+  const bool recent = table != nullptr && platform::stampIsRecent(stamp, recentSeconds);
+
+  std::lock_guard guard(lingdata::stateLock);
+  CacheSlot *cache = sortCache.load(std::memory_order_relaxed);
+  if (cache == nullptr || !stillCurrentLocked(boot)) {
+    releaseSortBlock(table);
+    return nullptr;
+  }
+  CacheSlot &slot = cache[index];
+  SortTable *current = slot.table.load(std::memory_order_relaxed);
+  if (current != seen || slot.refCount.load(std::memory_order_relaxed) != 0) {
+    // Another acquisition loaded the sort meanwhile, or took the kept table: that one stays.
+    releaseSortBlock(table);
+    return current ? addReferenceLocked(slot, current) : nullptr;
+  }
+  // Without references the kept table may go: replaced by the new read, or dropped when the
+  // file no longer loads.
+  slot.table.store(table, std::memory_order_seq_cst);
+  retireLocked(slot, current);
+  if (table == nullptr) return nullptr;
+  slot.stamp = stamp;
+  slot.recent = recent;
+  slot.checkedAt.store(platform::coarseMilliseconds(), std::memory_order_relaxed);
+  slot.refCount.store(1, std::memory_order_release);
+  return table;
 }
 
-// acquireLoaded for the sort at `index`, when the cache exists.
-const SortTable *acquireIndexLoaded(std::uint16_t index) {
+// acquireReferenced for the sort at `index`, when the cache exists.
+const SortTable *acquireIndexReferenced(std::uint16_t index) {
   CacheSlot *slot = slotAt(index);
-  return slot ? acquireLoaded(*slot) : nullptr;
+  return slot ? acquireReferenced(*slot) : nullptr;
+}
+
+// The sort index of the default sort of `lcid`'s language, found without the lock when it was
+// looked up before; sortNotFound when it is not known yet or there is none.
+std::uint16_t knownSortOfLanguage(const BootTable &boot, LCID lcid) {
+  const auto key = static_cast<std::uint16_t>(lcid & 0xFFFF);
+  const std::uint32_t last = lingdata::lastLanguageSort.load(std::memory_order_relaxed);
+  if (last != 0 && (last >> 16) == key) return static_cast<std::uint16_t>((last & 0xFFFF) - 1);
+  const int entry = lingdata::findLanguageEntry(boot, lcid);
+  return entry < 0 ? sortNotFound : lingdata::knownLanguageSort(boot, entry);
 }
 
 }  // namespace
 
 // The lookups read only the boot table, which stays unchanged once loaded: they run before the
-// lock is taken. A sort that is loaded gets its reference without the lock; the lock covers the
-// changes of the cache, never the reading of a file.
+// lock is taken. A sort with references gets one more without the lock; the lock covers the
+// changes of the cache, never a file operation.
 const SortTable *acquireSortByName(const char *name) {
   if (name == nullptr) return nullptr;
   const BootTable *boot = getBootTable();
   if (boot == nullptr) return nullptr;
   auto index = static_cast<std::int16_t>(findSortByName(*boot, name));
   if (index < 0) return nullptr;
-  if (const SortTable *table = acquireIndexLoaded(static_cast<std::uint16_t>(index))) return table;
+  if (const SortTable *table = acquireIndexReferenced(static_cast<std::uint16_t>(index))) return table;
   return acquireIndex(*boot, static_cast<std::uint16_t>(index));
 }
 
 const SortTable *acquireSortByLcid(LCID lcid) {
   const BootTable *boot = getBootTable();
   if (boot == nullptr) return nullptr;
-  const auto key = static_cast<std::uint16_t>(lcid & 0xFFFF);
-  // The language looked up last needs no search; any other is found in the language map first.
-  const std::uint32_t last = lingdata::lastLanguageSort.load(std::memory_order_relaxed);
-  const bool known = last != 0 && (last >> 16) == key;
-  if (known) {
-    const auto index = static_cast<std::uint16_t>((last & 0xFFFF) - 1);
-    if (const SortTable *table = acquireIndexLoaded(index)) return table;
-  }
-  const int entry = known ? 0 : lingdata::findLanguageEntry(*boot, lcid);
-  if (entry < 0) return nullptr;
-  std::uint16_t index;
-  if (known) {
-    index = static_cast<std::uint16_t>((last & 0xFFFF) - 1);
+  std::uint16_t index = knownSortOfLanguage(*boot, lcid);
+  if (index != sortNotFound) {
+    if (const SortTable *table = acquireIndexReferenced(index)) return table;
   } else {
+    const int entry = lingdata::findLanguageEntry(*boot, lcid);
+    if (entry < 0) return nullptr;
     std::lock_guard guard(lingdata::stateLock);
     index = lingdata::languageSortLocked(*boot, entry);
     if (static_cast<std::int16_t>(index) < 0) return nullptr;
-    lingdata::lastLanguageSort.store(std::uint32_t{key} << 16 | (index + 1u), std::memory_order_relaxed);
   }
+  // Remembered for the next call of this language; written only when it changes, so that a
+  // process that keeps to one language writes nothing shared here.
+  const std::uint32_t remembered = std::uint32_t{static_cast<std::uint16_t>(lcid & 0xFFFF)} << 16 | (index + 1u);
+  if (lingdata::lastLanguageSort.load(std::memory_order_relaxed) != remembered)
+    lingdata::lastLanguageSort.store(remembered, std::memory_order_relaxed);
   return acquireIndex(*boot, index);
 }
 
@@ -158,33 +298,44 @@ int releaseSortTable(const SortTable *table) {
   // The cache exists only once the boot table is loaded, with one slot for each of its sorts.
   CacheSlot *slot = slotAt(index);
   if (slot == nullptr || slot->table.load(std::memory_order_relaxed) != table) return 0;
-  // A reference that is not the last one goes back without the lock. Release: whatever this
-  // thread read of the table comes before the free by whoever gives back the last reference.
+  // The table stays in its slot after the last reference: a release changes only the count.
+  // Release: whatever this thread read of the table comes before a later replacement frees it.
   std::uint16_t n = slot->refCount.load(std::memory_order_relaxed);
-  while (n > 1) {
+  while (n != 0) {
     if (slot->refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n - 1), std::memory_order_release,
                                              std::memory_order_relaxed))
       return 1;
   }
-  SortTable *freed = nullptr;
-  {
-    std::lock_guard guard(lingdata::stateLock);
-    if (slot->table.load(std::memory_order_relaxed) != table) return 0;
-    n = slot->refCount.load(std::memory_order_relaxed);
-    do {
-      if (n == 0) return 0;
-      // Acquire when this is the last reference: every other holder's reads of the table come
-      // before it is freed.
-    } while (!slot->refCount.compare_exchange_weak(n, static_cast<std::uint16_t>(n - 1),
-                                                   std::memory_order_acq_rel, std::memory_order_relaxed));
-    if (n == 1) {
-      freed = slot->table.load(std::memory_order_relaxed);
-      slot->table.store(nullptr, std::memory_order_relaxed);
-    }
+  return 0;
+}
+
+BorrowedSort::~BorrowedSort() {
+  if (slot_) static_cast<BorrowSlot *>(slot_)->table.store(nullptr, std::memory_order_release);
+}
+
+bool BorrowedSort::borrowByLcid(LCID lcid) {
+  if (table_ != nullptr) return false;
+  const BootTable *boot = getBootTable();
+  if (boot == nullptr) return false;
+  const std::uint16_t index = knownSortOfLanguage(*boot, lcid);
+  if (index == sortNotFound) return false;
+  CacheSlot *slot = slotAt(index);
+  if (slot == nullptr) return false;
+  const SortTable *kept = slot->table.load(std::memory_order_acquire);
+  // Current: looked at within the last second. Otherwise a counted acquisition does the look.
+  if (kept == nullptr || platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
+    return false;
+  BorrowSlot *mine = threadBorrow.get();
+  if (mine == nullptr || mine->table.load(std::memory_order_relaxed) != nullptr) return false;
+  // Named first, then seen still in place: a replacement that comes after the name sees it.
+  mine->table.store(kept, std::memory_order_seq_cst);
+  if (slot->table.load(std::memory_order_seq_cst) != kept) {
+    mine->table.store(nullptr, std::memory_order_release);
+    return false;
   }
-  // No slot refers to it any more: no other thread can reach it.
-  releaseSortBlock(freed);
-  return 1;
+  slot_ = mine;
+  table_ = kept;
+  return true;
 }
 
 namespace lingdata {
@@ -192,8 +343,11 @@ namespace lingdata {
 void resetSortCacheLocked() {
   CacheSlot *cache = sortCache.exchange(nullptr, std::memory_order_relaxed);
   const std::size_t slots = sortCacheSlots.exchange(0, std::memory_order_relaxed);
-  for (std::size_t i = 0; cache != nullptr && i < slots; ++i) releaseSortBlock(cache[i].table.load());
-  // The slots' atomics are trivially destructible: the block goes back as it is.
+  for (std::size_t i = 0; cache != nullptr && i < slots; ++i) {
+    releaseSortBlock(cache[i].table.load());
+    releaseSortBlock(cache[i].retired);
+  }
+  // The slots' members are trivially destructible: the block goes back as it is.
   releaseScratch(cache);
 }
 

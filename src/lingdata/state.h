@@ -47,6 +47,9 @@ int findLanguageEntry(const BootTable &boot, LCID lcid);
 // with its sortId), or sortNotFound; for the loaded boot table the answer is kept after its first
 // look-up. The caller holds stateLock.
 std::uint16_t languageSortLocked(const BootTable &boot, int entry);
+// The sort index of language map entry `entry` when languageSortLocked has found it before, else
+// sortNotFound; needs no lock.
+std::uint16_t knownLanguageSort(const BootTable &boot, int entry);
 
 // The language whose default sort was looked up last in the loaded boot table, so that a process
 // that keeps making handles for one language finds its sort at once: its langKey << 16 | (sort

@@ -58,7 +58,7 @@ struct FileStamp {
 bool fileStamp(const char *path, FileStamp &stamp);
 // The stamp of an open data file.
 bool dataFileStamp(win::HANDLE file, FileStamp &stamp);
-// Whether a file of this stamp was changed within `seconds` before the present (by the wall
+// Whether a file of this stamp was modified within `seconds` before the present (by the wall
 // clock): its stamp may not yet tell a rewrite that comes within the file system's time grain.
 bool stampIsRecent(const FileStamp &stamp, int seconds);
 

@@ -57,8 +57,7 @@ bool stampOfHandle(HANDLE file, FileStamp &stamp) {
 bool stampIsRecent(const FileStamp &stamp, int seconds) {
   FILETIME now{};
   ::GetSystemTimeAsFileTime(&now);
-  const std::int64_t latest = stamp.modified > stamp.changed ? stamp.modified : stamp.changed;
-  return ticks(now) - latest < static_cast<std::int64_t>(seconds) * 10000000;
+  return ticks(now) - stamp.modified < static_cast<std::int64_t>(seconds) * 10000000;
 }
 
 std::uint64_t monotonicMilliseconds() {

@@ -49,8 +49,7 @@ bool stampOfHandle(HANDLE file, FileStamp &stamp) {
 bool stampIsRecent(const FileStamp &stamp, int seconds) {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  const std::int64_t latest = stamp.modified > stamp.changed ? stamp.modified : stamp.changed;
-  return nanoseconds(now) - latest < static_cast<std::int64_t>(seconds) * 1000000000;
+  return nanoseconds(now) - stamp.modified < static_cast<std::int64_t>(seconds) * 1000000000;
 }
 
 std::uint64_t monotonicMilliseconds() {
