@@ -53,6 +53,7 @@ TEST_F(Handles, SameSortSharesOneTableReadOnce) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
   EXPECT_EQ(a->sortTable, b->sortTable);
+  const SortTable *shared = a->sortTable;
   EXPECT_EQ(a->lcid, 0x0409u);
   EXPECT_EQ(b->lcid, 0x040Cu);
 
@@ -62,7 +63,7 @@ TEST_F(Handles, SameSortSharesOneTableReadOnce) {
   // The table outlives its last handle: within the second the next request takes it again.
   LXHANDLE kept = lxlgetA(0x0409, "GERMAN");
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->sortTable, b->sortTable);
+  EXPECT_EQ(kept->sortTable, shared);
   EXPECT_EQ(lxldestroy(kept), 1);
   // A second later the request looks at the file: it is gone, and so is the sort.
   oneSecondLater();

@@ -63,9 +63,10 @@ std::vector<Case> cases() {
          auto model = wide("DAY, DD MONTH YYYY");
          const SYSTEMTIME date = {2024, 2, 4, 29, 0, 0, 0, 0};
          const int n = lxDateToStringW(0x0407, out, 64, reinterpret_cast<const LXWCHAR *>(model.c_str()), &date);
-         long h = n;
-         for (int i = 0; i < n; ++i) h = h * 31 + out[i];
-         return h;
+         if (n < 0) return long{n};
+         unsigned long h = static_cast<unsigned long>(n);
+         for (int i = 0; i < n; ++i) h = (h * 31 + out[i]) % 1000000007u;
+         return static_cast<long>(h);
        }, {}},
   };
 }
