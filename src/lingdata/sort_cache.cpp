@@ -322,8 +322,11 @@ bool BorrowedSort::borrowByLcid(LCID lcid) {
   CacheSlot *slot = slotAt(index);
   if (slot == nullptr) return false;
   const SortTable *kept = slot->table.load(std::memory_order_acquire);
-  // Current: looked at within the last second. Otherwise a counted acquisition does the look.
-  if (kept == nullptr || platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
+  // Current: held by handles (a table with references is never read again), or looked at within
+  // the last second. Otherwise a counted acquisition does the look.
+  if (kept == nullptr) return false;
+  if (slot->refCount.load(std::memory_order_relaxed) == 0 &&
+      platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
     return false;
   BorrowSlot *mine = threadBorrow.get();
   if (mine == nullptr || mine->table.load(std::memory_order_relaxed) != nullptr) return false;
