@@ -13,6 +13,7 @@ std::atomic<long> operationsLeft{-1};
 std::atomic<long> injected{0};
 std::atomic<long> opens{0}, sizeQueries{0}, reads{0}, stamps{0};
 std::atomic<std::uint64_t> clockAdvance{0};
+std::atomic<void (*)()> readHook{nullptr};
 }  // namespace
 
 void failFileOperationsAfter(long allowed) {
@@ -26,6 +27,8 @@ FileOperations fileOperations() {
   return {opens.load(std::memory_order_relaxed), sizeQueries.load(std::memory_order_relaxed),
           reads.load(std::memory_order_relaxed), stamps.load(std::memory_order_relaxed)};
 }
+
+void setFileReadHook(void (*hook)()) { readHook.store(hook, std::memory_order_release); }
 
 void advanceClock(std::uint64_t milliseconds) { clockAdvance.fetch_add(milliseconds, std::memory_order_relaxed); }
 
@@ -66,6 +69,7 @@ DWORD dataFileSize(HANDLE file) {
 
 bool readDataFile(HANDLE file, void *buffer, DWORD bytes, DWORD &got) {
   got = 0;
+  if (auto hook = faults::readHook.load(std::memory_order_acquire)) hook();
   if (faults::operationFails(faults::reads)) return false;
   return win::ReadFile(file, buffer, bytes, &got, nullptr) != 0;
 }

@@ -27,6 +27,9 @@ struct FileOperations {
   long stamps = 0;  // fileStamp calls
 };
 FileOperations fileOperations();
+// A function that every read of a data file calls first (null for none): tests hold a read up
+// with it to see what other threads can do meanwhile.
+void setFileReadHook(void (*hook)());
 // Moves the coarse clock forward by `milliseconds` for the rest of the process (tests of what
 // happens a while later, without waiting).
 void advanceClock(std::uint64_t milliseconds);

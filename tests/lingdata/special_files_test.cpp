@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
+
+#include "platform/data_file.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
@@ -116,6 +121,61 @@ TEST(SpecialFiles, SortFileThatIsNotAFileGivesNoHandle) {
     EXPECT_EQ(lxlinfo(h, 0), 9);
     EXPECT_EQ(lxldestroy(h), 1);
   }
+}
+
+// A read that takes its time holds up no other thread: while one thread's sort file read waits,
+// another makes and destroys handles of a loaded sort, and asks the boot file's map.
+std::promise<void> *readStarted = nullptr;
+std::shared_future<void> *readMayGo = nullptr;
+void slowRead() {
+  if (readStarted) std::exchange(readStarted, nullptr)->set_value();
+  readMayGo->wait();
+}
+
+TEST(SlowFiles, ReadThatWaitsHoldsNoLock) {
+  LingDataDir dir;
+  BootFile boot;
+  boot.sorts = {{"ONE", 1}, {"TWO", 2}};
+  boot.languages = {{0x0409, 1}};
+  boot.charsets = {{1, 1252}};
+  dir.writeBoot(boot);
+  dir.writeSort(sortWithInfo(1, 10));
+  dir.writeSort(sortWithInfo(2, 20));
+  // The boot file and ONE loaded; ONE kept without handles, so that a new handle of it goes
+  // through the cache's lock.
+  LXHANDLE one = lxlgetA(0x0409, "ONE");
+  ASSERT_NE(one, nullptr);
+  ASSERT_EQ(lxldestroy(one), 1);
+
+  std::promise<void> started, go;
+  std::shared_future<void> mayGo = go.get_future().share();
+  readStarted = &started;
+  readMayGo = &mayGo;
+  std::future<void> startedFuture = started.get_future();
+  faults::setFileReadHook(slowRead);
+  std::thread loader([] {
+    LXHANDLE two = lxlgetA(0x0409, "TWO");  // its read waits in the hook
+    EXPECT_NE(two, nullptr);
+    if (two) {
+      EXPECT_EQ(lxldestroy(two), 1);
+    }
+  });
+  startedFuture.wait();
+  // Meanwhile, on another thread, with a time limit.
+  std::future<int> others = std::async(std::launch::async, [] {
+    int done = 0;
+    for (int i = 0; i < 10; ++i) {
+      LXHANDLE h = i % 2 ? lxlgetA(0x0409, "ONE") : lxldefault(0x0409);
+      if (h && lxlinfo(h, 0) == 10 && lxldestroy(h) == 1) ++done;
+    }
+    return done + (lxgcpid(1) == 1252 ? 1 : 0);
+  });
+  const bool finished = others.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  go.set_value();
+  loader.join();
+  faults::setFileReadHook(nullptr);
+  ASSERT_TRUE(finished) << "another thread waited for the read";
+  EXPECT_EQ(others.get(), 11);
 }
 
 }  // namespace
