@@ -87,9 +87,7 @@ class LazyHandle {
   LXHANDLE get() {
     if (!tried_) {
       tried_ = true;
-      // A borrow skips lxldefault, and with it its check of the LCID: the check is made here,
-      // once per thread for the LCID it formats in last.
-      if (validLocale(lcid_) && borrowed_.borrowByLcid(lcid_)) {
+      if (borrowed_.borrowByLcid(lcid_)) {
         record_.sortTable = borrowed_.table();
         record_.lcid = lcid_;
         return &record_;
@@ -100,16 +98,6 @@ class LazyHandle {
   }
 
  private:
-  static bool validLocale(LCID lcid) {
-    thread_local LCID lastValid = 0;
-    thread_local bool anyValid = false;
-    if (anyValid && lastValid == lcid) return true;
-    if (!win::IsValidLocale(lcid, LCID_SUPPORTED)) return false;
-    lastValid = lcid;
-    anyValid = true;
-    return true;
-  }
-
   LCID lcid_;
   bool tried_ = false;
   LXHANDLE handle_ = nullptr;

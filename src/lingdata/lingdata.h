@@ -306,9 +306,10 @@ class BorrowedSort {
   BorrowedSort(const BorrowedSort &) = delete;
   BorrowedSort &operator=(const BorrowedSort &) = delete;
 
-  // Borrows the kept table of the default sort of the language of `lcid` when it is loaded, has
-  // been looked up before, its file was looked at within the last second and this thread has no
-  // other borrow; false otherwise (take a counted handle then). The LCID is not validated.
+  // Borrows the kept table of the default sort of the language of `lcid` when the platform
+  // supports the LCID (as lxldefault requires), the sort is loaded and has been looked up before,
+  // it has handles or its file was looked at within the last second, and this thread has no other
+  // borrow; false otherwise (take a counted handle then).
   bool borrowByLcid(LCID lcid);
   const SortTable *table() const { return table_; }
 

@@ -19,6 +19,8 @@
 
 namespace talvex {
 
+using namespace win;
+
 namespace {
 
 // How long a look at a sort file stays good, in milliseconds.
@@ -34,10 +36,12 @@ struct CacheSlot {
   std::atomic<SortTable *> table;       // the loaded sort, kept without handles; null when none
   std::atomic<std::uint16_t> refCount;  // acquisitions not yet released
   std::atomic<std::uint64_t> checkedAt; // coarse clock of the last load or look at the file
-  // Under the lock: the file's stamp as it was read, whether it was then recent, and a replaced
-  // table that a borrow may still read (freed once no borrow names it).
+  // Under the lock: the file's stamp as it was read, whether it was then recent, the looks at the
+  // file under way, and a replaced table that a borrow may still read (freed once no borrow names
+  // it).
   platform::FileStamp stamp;
   bool recent;
+  std::uint16_t looks;  // looks at the file on their way, with the lock let go
   SortTable *retired;
 };
 
@@ -60,10 +64,13 @@ constexpr std::size_t borrowSlotCount = 128;
 BorrowSlot borrowSlots[borrowSlotCount];
 
 // This thread's borrow slot, claimed at its first borrow and given back when the thread ends;
-// null when every slot is taken (the thread then takes counted references).
+// null when every slot is taken (the thread then takes counted references). Beside it, the LCID
+// that this thread borrowed for last, known to be valid.
 struct ThreadBorrowSlot {
   BorrowSlot *slot = nullptr;
   bool tried = false;
+  bool anyValid = false;
+  LCID validLcid = 0;
   ~ThreadBorrowSlot() {
     if (slot) {
       slot->table.store(nullptr, std::memory_order_release);
@@ -167,17 +174,15 @@ const SortTable *addReferenceLocked(CacheSlot &slot, const SortTable *loaded) {
 // Whether the state was reset since `boot` was had (tests only).
 bool stillCurrentLocked(const BootTable &boot) { return lingdata::bootTableLocked() == &boot; }
 
-// What the locked look at a slot decided.
-enum class Next { done, look, load };
-
 // One more reference on the sort at `index` of the boot table's sort list: the kept table when
 // its file is known to be unchanged, else the file read again; null when the cache cannot be had,
 // the file does not load or the count is full. Every file operation runs with the lock let go.
+// A look counts from the moment it began: while one is on its way the kept table is not taken on
+// trust, so an acquisition never gets a table older than a change it comes a second after.
 const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   const std::uint16_t sortId = boot.sortList()[index].sortId;
-  char path[pathBufferSize];
-  SortTable *seen = nullptr;  // the kept table the look or the load is about
-  Next next;
+  SortTable *seen = nullptr;  // the kept table that the look or the load is about
+  std::uint64_t began = 0;    // the clock when the look or the load began
   {
     std::lock_guard guard(lingdata::stateLock);
     CacheSlot *cache = cacheLocked(boot);
@@ -185,28 +190,26 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
     CacheSlot &slot = cache[index];
     sweepLocked(slot);
     seen = slot.table.load(std::memory_order_relaxed);
-    const std::uint64_t now = platform::coarseMilliseconds();
+    began = platform::coarseMilliseconds();
     if (seen != nullptr && slot.refCount.load(std::memory_order_relaxed) != 0) return addReferenceLocked(slot, seen);
-    if (seen != nullptr && now - slot.checkedAt.load(std::memory_order_relaxed) < checkInterval)
+    if (seen != nullptr && slot.looks == 0 && began - slot.checkedAt.load(std::memory_order_relaxed) < checkInterval)
       return addReferenceLocked(slot, seen);
-    // The look is this acquisition's: the next ones of this second take the table as it is.
-    if (seen != nullptr) slot.checkedAt.store(now, std::memory_order_relaxed);
-    next = seen == nullptr || slot.recent ? Next::load : Next::look;
-    if (next == Next::look) {
+    if (seen != nullptr && !slot.recent) {
+      char path[pathBufferSize];
       if (!lingdata::sortFilePath(sortId, path)) return nullptr;
-      platform::FileStamp stamp;
       const platform::FileStamp kept = slot.stamp;
-      {
-        // The look at the file goes without the lock.
-        lingdata::stateLock.unlock();
-        const bool there = platform::fileStamp(path, stamp);
-        lingdata::stateLock.lock();
-        if (!stillCurrentLocked(boot)) return nullptr;
-        if (there && stamp == kept) {
-          if (slot.table.load(std::memory_order_relaxed) == seen) return addReferenceLocked(slot, seen);
-        }
+      platform::FileStamp stamp;
+      // The look at the file goes without the lock.
+      ++slot.looks;
+      lingdata::stateLock.unlock();
+      const bool there = platform::fileStamp(path, stamp);
+      lingdata::stateLock.lock();
+      if (!stillCurrentLocked(boot)) return nullptr;
+      --slot.looks;
+      if (there && stamp == kept && slot.table.load(std::memory_order_relaxed) == seen) {
+        if (began > slot.checkedAt.load(std::memory_order_relaxed)) slot.checkedAt.store(began, std::memory_order_relaxed);
+        return addReferenceLocked(slot, seen);
       }
-      next = Next::load;
     }
   }
 
@@ -224,7 +227,8 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   CacheSlot &slot = cache[index];
   SortTable *current = slot.table.load(std::memory_order_relaxed);
   if (current != seen || slot.refCount.load(std::memory_order_relaxed) != 0) {
-    // Another acquisition loaded the sort meanwhile, or took the kept table: that one stays.
+    // Another acquisition loaded the sort meanwhile (with a read that began no earlier than the
+    // look that sent this one to the file), or took the kept table: that one stays.
     releaseSortBlock(table);
     return current ? addReferenceLocked(slot, current) : nullptr;
   }
@@ -235,7 +239,7 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   if (table == nullptr) return nullptr;
   slot.stamp = stamp;
   slot.recent = recent;
-  slot.checkedAt.store(platform::coarseMilliseconds(), std::memory_order_relaxed);
+  slot.checkedAt.store(began, std::memory_order_relaxed);
   slot.refCount.store(1, std::memory_order_release);
   return table;
 }
@@ -315,6 +319,13 @@ BorrowedSort::~BorrowedSort() {
 
 bool BorrowedSort::borrowByLcid(LCID lcid) {
   if (table_ != nullptr) return false;
+  ThreadBorrowSlot &thread = threadBorrow;
+  // The LCID is checked as lxldefault checks it, once per thread for the LCID it borrows for.
+  if (!thread.anyValid || thread.validLcid != lcid) {
+    if (!win::IsValidLocale(lcid, LCID_SUPPORTED)) return false;
+    thread.validLcid = lcid;
+    thread.anyValid = true;
+  }
   const BootTable *boot = getBootTable();
   if (boot == nullptr) return false;
   const std::uint16_t index = knownSortOfLanguage(*boot, lcid);
@@ -328,7 +339,7 @@ bool BorrowedSort::borrowByLcid(LCID lcid) {
   if (slot->refCount.load(std::memory_order_relaxed) == 0 &&
       platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
     return false;
-  BorrowSlot *mine = threadBorrow.get();
+  BorrowSlot *mine = thread.get();
   if (mine == nullptr || mine->table.load(std::memory_order_relaxed) != nullptr) return false;
   // Named first, then seen still in place: a replacement that comes after the name sees it.
   mine->table.store(kept, std::memory_order_seq_cst);

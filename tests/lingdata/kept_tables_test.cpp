@@ -12,7 +12,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace talvex::test {
 namespace {
@@ -144,6 +147,52 @@ TEST_F(KeptTables, KeptTablesAreBoundedBySorts) {
     ASSERT_EQ(infoOfNewHandle(), 10 + round);
     ASSERT_EQ(faults::liveBlocks(), blocks);
   }
+}
+
+// Dates with names borrow the kept table on several threads while another thread has the sort's
+// file changed and read again: a replaced table is freed only when no borrow names it, and every
+// date comes out whole.
+TEST_F(KeptTables, DatesBorrowWhileTheSortIsReplaced) {
+  LXHANDLE first = lxldefault(0x0409);  // the language's sort is looked up and loaded
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(lxldestroy(first), 1);
+  const SYSTEMTIME date = {2024, 2, 4, 29, 0, 0, 0, 0};
+  const std::basic_string<wchar> model = wide("DAY, DD MONTH YYYY");
+  LXWCHAR expected[64];
+  const int length = lxDateToStringW(0x0409, expected, 64, reinterpret_cast<const LXWCHAR *>(model.c_str()), &date);
+  ASSERT_GT(length, 0);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0}, made{0};
+  std::vector<std::thread> formatters;
+  for (int t = 0; t < 4; ++t) {
+    formatters.emplace_back([&] {
+      LXWCHAR out[64];
+      while (!stop.load()) {
+        const int n = lxDateToStringW(0x0409, out, 64, reinterpret_cast<const LXWCHAR *>(model.c_str()), &date);
+        if (n != length || !std::equal(out, out + n, expected)) ++wrong;
+        ++made;
+      }
+    });
+  }
+  for (std::uint8_t round = 1; round <= 40; ++round) {
+    dir.writeSort(sortWithInfo(1, static_cast<std::uint8_t>(10 + round)));
+    oneSecondLater();
+    // A formatter that could not borrow holds a counted handle for a moment, and the table it
+    // holds is not read again until that handle goes: the new file shows once it has, and no
+    // handle ever gets a table older than the one before the change.
+    int info = infoOfNewHandle();
+    for (int attempt = 0; info != 10 + round && attempt < 100000; ++attempt) {
+      ASSERT_GE(info, 10 + round - 1);
+      std::this_thread::yield();
+      info = infoOfNewHandle();
+    }
+    ASSERT_EQ(info, 10 + round);
+  }
+  stop = true;
+  for (std::thread &f : formatters) f.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(made.load(), 0);
 }
 
 // A date with names takes the kept table of its locale's sort without making a handle: no block
