@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace talvex::test {
@@ -175,19 +176,29 @@ TEST_F(KeptTables, DatesBorrowWhileTheSortIsReplaced) {
       }
     });
   }
-  for (std::uint8_t round = 1; round <= 40; ++round) {
-    dir.writeSort(sortWithInfo(1, static_cast<std::uint8_t>(10 + round)));
+  bool reached = true;
+  for (std::uint8_t round = 1; round <= 40 && reached; ++round) {
+    // On Windows a file that the loader has open cannot be written meanwhile (it shares its
+    // files for reading only): the write is made again until the file holds the new image.
+    const std::vector<std::uint8_t> image = sortWithInfo(1, static_cast<std::uint8_t>(10 + round)).image();
+    for (int tries = 0; tries < 1000; ++tries) {
+      dir.writeSort(1, image);
+      std::ifstream in(sortPath(), std::ios::binary);
+      if (std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}) == image) break;
+      std::this_thread::yield();
+    }
     oneSecondLater();
     // A formatter that could not borrow holds a counted handle for a moment, and the table it
     // holds is not read again until that handle goes: the new file shows once it has, and no
     // handle ever gets a table older than the one before the change.
     int info = infoOfNewHandle();
     for (int attempt = 0; info != 10 + round && attempt < 100000; ++attempt) {
-      ASSERT_GE(info, 10 + round - 1);
+      EXPECT_GE(info, 10 + round - 1);
       std::this_thread::yield();
       info = infoOfNewHandle();
     }
-    ASSERT_EQ(info, 10 + round);
+    EXPECT_EQ(info, 10 + round);
+    reached = info == 10 + round;
   }
   stop = true;
   for (std::thread &f : formatters) f.join();
