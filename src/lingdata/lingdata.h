@@ -298,7 +298,7 @@ int releaseSortTable(const SortTable *table);
 // A sort table borrowed for the length of one call, without a reference: the date formatter
 // takes its locale's sort this way, writing nothing that other threads share. The table stays
 // valid until the borrow goes (a replacement of the kept table waits for it before freeing it).
-// One borrow per thread at a time.
+// A thread may hold several borrows at once.
 class BorrowedSort {
  public:
   BorrowedSort() = default;
@@ -308,8 +308,8 @@ class BorrowedSort {
 
   // Borrows the kept table of the default sort of the language of `lcid` when the platform
   // supports the LCID (as lxldefault requires), the sort is loaded and has been looked up before,
-  // it has handles or its file was looked at within the last second, and this thread has no other
-  // borrow; false otherwise (take a counted handle then).
+  // it has handles or its file was looked at within the last second, and a borrow slot is free;
+  // false otherwise (take a counted handle then).
   bool borrowByLcid(LCID lcid);
   const SortTable *table() const { return table_; }
 

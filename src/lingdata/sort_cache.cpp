@@ -16,6 +16,7 @@
 #include <atomic>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace talvex {
 
@@ -53,46 +54,45 @@ std::atomic<std::size_t> sortCacheSlots{0};
 constexpr std::uint16_t maxReferences = 0xFFFF;
 
 // ---------------------------------------------------------------------------------------------
-// Borrows. Each thread that borrows a table names it in a slot of its own (one cache line each),
-// which a replacement scans before it frees the table it replaced.
+// Borrows. A borrow names its table in a borrow slot (one cache line each), which a replacement
+// scans before it frees the table it replaced. A slot is taken for the length of one borrow; each
+// thread goes first to the slot it used last, so that in the common case a thread writes only to
+// a line of its own. (No thread-local object with a destructor: a thread that ends owns nothing.)
 
 struct alignas(64) BorrowSlot {
   std::atomic<const SortTable *> table{nullptr};
   std::atomic<bool> taken{false};
 };
-constexpr std::size_t borrowSlotCount = 128;
+constexpr std::size_t borrowSlotCount = 64;
 BorrowSlot borrowSlots[borrowSlotCount];
+// Spreads the threads' first choices over the slots.
+std::atomic<unsigned> nextFirstChoice{0};
 
-// This thread's borrow slot, claimed at its first borrow and given back when the thread ends;
-// null when every slot is taken (the thread then takes counted references). Beside it, the LCID
-// that this thread borrowed for last, known to be valid.
-struct ThreadBorrowSlot {
-  BorrowSlot *slot = nullptr;
-  bool tried = false;
+// What a thread remembers between its borrows: the slot it used last (its index + 1, 0 before
+// the first borrow) and the LCID it borrowed for last, known to be valid.
+struct ThreadBorrowState {
+  unsigned slot = 0;
   bool anyValid = false;
   LCID validLcid = 0;
-  ~ThreadBorrowSlot() {
-    if (slot) {
-      slot->table.store(nullptr, std::memory_order_release);
-      slot->taken.store(false, std::memory_order_release);
-    }
-  }
-  BorrowSlot *get() {
-    if (!tried) {
-      tried = true;
-      for (BorrowSlot &s : borrowSlots) {
-        bool expected = false;
-        if (!s.taken.load(std::memory_order_relaxed) &&
-            s.taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
-          slot = &s;
-          break;
-        }
-      }
-    }
-    return slot;
-  }
 };
-thread_local ThreadBorrowSlot threadBorrow;
+thread_local ThreadBorrowState threadBorrow;
+static_assert(std::is_trivially_destructible_v<ThreadBorrowState>);
+
+// A free borrow slot, taken; null when all are taken (the caller then takes a counted reference).
+BorrowSlot *takeBorrowSlot(ThreadBorrowState &thread) {
+  if (thread.slot == 0) thread.slot = nextFirstChoice.fetch_add(1, std::memory_order_relaxed) % borrowSlotCount + 1;
+  for (std::size_t k = 0; k < borrowSlotCount; ++k) {
+    const std::size_t i = (thread.slot - 1 + k) % borrowSlotCount;
+    BorrowSlot &s = borrowSlots[i];
+    bool expected = false;
+    if (!s.taken.load(std::memory_order_relaxed) &&
+        s.taken.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed)) {
+      thread.slot = static_cast<unsigned>(i + 1);
+      return &s;
+    }
+  }
+  return nullptr;
+}
 
 bool borrowed(const SortTable *table) {
   for (const BorrowSlot &s : borrowSlots)
@@ -314,12 +314,15 @@ int releaseSortTable(const SortTable *table) {
 }
 
 BorrowedSort::~BorrowedSort() {
-  if (slot_) static_cast<BorrowSlot *>(slot_)->table.store(nullptr, std::memory_order_release);
+  if (auto *slot = static_cast<BorrowSlot *>(slot_)) {
+    slot->table.store(nullptr, std::memory_order_release);
+    slot->taken.store(false, std::memory_order_release);
+  }
 }
 
 bool BorrowedSort::borrowByLcid(LCID lcid) {
   if (table_ != nullptr) return false;
-  ThreadBorrowSlot &thread = threadBorrow;
+  ThreadBorrowState &thread = threadBorrow;
   // The LCID is checked as lxldefault checks it, once per thread for the LCID it borrows for.
   if (!thread.anyValid || thread.validLcid != lcid) {
     if (!win::IsValidLocale(lcid, LCID_SUPPORTED)) return false;
@@ -339,12 +342,13 @@ bool BorrowedSort::borrowByLcid(LCID lcid) {
   if (slot->refCount.load(std::memory_order_relaxed) == 0 &&
       platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
     return false;
-  BorrowSlot *mine = thread.get();
-  if (mine == nullptr || mine->table.load(std::memory_order_relaxed) != nullptr) return false;
+  BorrowSlot *mine = takeBorrowSlot(thread);
+  if (mine == nullptr) return false;
   // Named first, then seen still in place: a replacement that comes after the name sees it.
   mine->table.store(kept, std::memory_order_seq_cst);
   if (slot->table.load(std::memory_order_seq_cst) != kept) {
     mine->table.store(nullptr, std::memory_order_release);
+    mine->taken.store(false, std::memory_order_release);
     return false;
   }
   slot_ = mine;
