@@ -247,10 +247,11 @@ inline constexpr std::size_t sortNameBufferSize = 20;  // NLS_SORT value or conv
 inline constexpr std::uint16_t sortNotFound = 0xFFFF;
 
 // ---------------------------------------------------------------------------------------------
-// Operations. The boot table, the path buffer and the sort cache are guarded by one process-wide
-// lock inside these functions (a reference on a sort that stays loaded is counted atomically,
-// without it), so locale handles may be made and destroyed on any thread; a loaded table is
-// immutable and is read without a lock.
+// Operations. The publication of the boot table and the changes of the sort cache are guarded by
+// one process-wide lock inside these functions (a reference on a sort that has references is
+// counted atomically, without it), which is never held while a file is opened, looked at or read;
+// so locale handles may be made and destroyed on any thread, and a slow file holds up only the
+// call that reads it. A loaded table is immutable and is read without a lock.
 
 // The process's boot table, loading it on first use from KDN_NLS (LX1BOOT.D, else LX0BOOT.D);
 // null when KDN_NLS is unset, empty or too long, no boot file opens, or the file cannot be read

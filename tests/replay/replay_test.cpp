@@ -75,7 +75,25 @@ std::map<std::string, std::string> readTranscripts(const fs::path &path) {
   return lines;
 }
 
+// The newest change to the library's sources, the public header and the fuzz targets: a
+// transcript of the other build older than that comes from other sources and is not compared.
+fs::file_time_type newestSource() {
+  fs::file_time_type newest = fs::file_time_type::min();
+  std::error_code error;
+  for (const char *dir : {"src", "include", "fuzz"}) {
+    for (fs::recursive_directory_iterator it(fs::path(TALVEX_REPLAY_SOURCE) / dir, error), end; !error && it != end;
+         it.increment(error)) {
+      if (!it->is_regular_file(error)) continue;
+      const fs::file_time_type t = it->last_write_time(error);
+      if (!error && t > newest) newest = t;
+    }
+  }
+  return newest;
+}
+
 TEST(Replay, EveryCorpusGivesOneTranscriptInEveryBuild) {
+  const fs::file_time_type sources = newestSource();
+  std::size_t stale = 0;
   std::error_code error;
   fs::create_directories(TALVEX_REPLAY_OUT, error);
   std::size_t inputs = 0, compared = 0, known = 0;
@@ -108,6 +126,10 @@ TEST(Replay, EveryCorpusGivesOneTranscriptInEveryBuild) {
 
     const fs::path peer = fs::path(TALVEX_REPLAY_PEER) / (target.name + ".txt");
     if (!fs::exists(peer, error)) continue;
+    if (fs::last_write_time(peer, error) < sources) {
+      ++stale;
+      continue;
+    }
     for (const auto &[name, digest] : readTranscripts(peer)) {
       if (!mine.count(name)) continue;  // an input added since the other build ran
       if (knownToDiffer(target.name, name)) {
@@ -118,8 +140,9 @@ TEST(Replay, EveryCorpusGivesOneTranscriptInEveryBuild) {
       ++compared;
     }
   }
-  std::printf("replayed %zu inputs, %zu compared with the other build, %zu known to differ\n", inputs, compared,
-              known);
+  std::printf("replayed %zu inputs, %zu compared with the other build, %zu known to differ; %zu transcripts of "
+              "the other build older than the sources\n",
+              inputs, compared, known, stale);
 }
 
 }  // namespace
