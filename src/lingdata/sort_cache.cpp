@@ -59,9 +59,9 @@ constexpr std::uint16_t maxReferences = 0xFFFF;
 // thread goes first to the slot it used last, so that in the common case a thread writes only to
 // a line of its own. (No thread-local object with a destructor: a thread that ends owns nothing.)
 
+// A slot is free while it names no table; taking it and naming the table are one step.
 struct alignas(64) BorrowSlot {
   std::atomic<const SortTable *> table{nullptr};
-  std::atomic<bool> taken{false};
 };
 constexpr std::size_t borrowSlotCount = 64;
 BorrowSlot borrowSlots[borrowSlotCount];
@@ -78,15 +78,17 @@ struct ThreadBorrowState {
 thread_local ThreadBorrowState threadBorrow;
 static_assert(std::is_trivially_destructible_v<ThreadBorrowState>);
 
-// A free borrow slot, taken; null when all are taken (the caller then takes a counted reference).
-BorrowSlot *takeBorrowSlot(ThreadBorrowState &thread) {
+// A free borrow slot, taken and naming `table`; null when all are taken (the caller then takes a
+// counted reference). Sequentially consistent: a replacement that scans the slots after this
+// sees the name, or this borrow sees the replacement when it looks at the cache slot again.
+BorrowSlot *takeBorrowSlot(ThreadBorrowState &thread, const SortTable *table) {
   if (thread.slot == 0) thread.slot = nextFirstChoice.fetch_add(1, std::memory_order_relaxed) % borrowSlotCount + 1;
   for (std::size_t k = 0; k < borrowSlotCount; ++k) {
     const std::size_t i = (thread.slot - 1 + k) % borrowSlotCount;
     BorrowSlot &s = borrowSlots[i];
-    bool expected = false;
-    if (!s.taken.load(std::memory_order_relaxed) &&
-        s.taken.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed)) {
+    const SortTable *expected = nullptr;
+    if (s.table.load(std::memory_order_relaxed) == nullptr &&
+        s.table.compare_exchange_strong(expected, table, std::memory_order_seq_cst, std::memory_order_relaxed)) {
       thread.slot = static_cast<unsigned>(i + 1);
       return &s;
     }
@@ -314,10 +316,7 @@ int releaseSortTable(const SortTable *table) {
 }
 
 BorrowedSort::~BorrowedSort() {
-  if (auto *slot = static_cast<BorrowSlot *>(slot_)) {
-    slot->table.store(nullptr, std::memory_order_release);
-    slot->taken.store(false, std::memory_order_release);
-  }
+  if (auto *slot = static_cast<BorrowSlot *>(slot_)) slot->table.store(nullptr, std::memory_order_release);
 }
 
 bool BorrowedSort::borrowByLcid(LCID lcid) {
@@ -342,13 +341,11 @@ bool BorrowedSort::borrowByLcid(LCID lcid) {
   if (slot->refCount.load(std::memory_order_relaxed) == 0 &&
       platform::coarseMilliseconds() - slot->checkedAt.load(std::memory_order_relaxed) >= checkInterval)
     return false;
-  BorrowSlot *mine = takeBorrowSlot(thread);
-  if (mine == nullptr) return false;
   // Named first, then seen still in place: a replacement that comes after the name sees it.
-  mine->table.store(kept, std::memory_order_seq_cst);
+  BorrowSlot *mine = takeBorrowSlot(thread, kept);
+  if (mine == nullptr) return false;
   if (slot->table.load(std::memory_order_seq_cst) != kept) {
     mine->table.store(nullptr, std::memory_order_release);
-    mine->taken.store(false, std::memory_order_release);
     return false;
   }
   slot_ = mine;
