@@ -1,9 +1,10 @@
 // Dates to text and back beside ICU and glibc in the same run: lxDateToStringW with
-// "YYYY-MM-DD HH24:MI:SS" and with "Day, DD Month YYYY", lxStringToDateW with the first; ICU's
-// udat_format / udat_parse with the equivalent patterns; glibc's strftime_l / strptime_l with the
-// equivalent formats. The TALVEX formatter makes and destroys a locale handle when it writes
-// names; the "HandleHeld" runs keep one handle of the locale's sort open for the whole run, so
-// that the formatter's handle comes from the sort cache (they need linguistic data: KDN_NLS).
+// "YYYY-MM-DD HH24:MI:SS" and with "Day, DD Month YYYY" (en-US and de-DE), lxStringToDateW with
+// the first; ICU's udat_format / udat_parse with the equivalent patterns; glibc's strftime_l /
+// strptime_l with the equivalent formats. The TALVEX formatter takes the locale's sort for the
+// case of the names: the plain runs hold no handle (the sort's table stays loaded between calls
+// and is borrowed), the "HandleHeld" runs keep one handle of the locale's sort open for the whole
+// run (they need linguistic data: KDN_NLS).
 // Outputs are compared before timing. Two sub-benchmarks time the pieces of the formatter's work
 // that come from the sorting subsystem, with no ICU counterpart: making and destroying the locale
 // handle (lxldefault + lxldestroy, with a handle of the sort held open), and the initial capitals
@@ -56,32 +57,37 @@ std::string utf8(const char16_t *s, int n) {
 
 // A locale handle held open for the run, when the caller asks for one.
 struct HeldHandle {
-  explicit HeldHandle(bool hold) : handle(hold ? lxldefault(enUS) : nullptr) {}
+  explicit HeldHandle(bool hold, LCID lcid = enUS) : handle(hold ? lxldefault(lcid) : nullptr) {}
   ~HeldHandle() {
     if (handle) lxldestroy(handle);
   }
   LXHANDLE handle;
 };
 
-void talvexFormat(benchmark::State &state, const char16_t *model, const char *want, bool holdHandle) {
-  HeldHandle held(holdHandle);
+void talvexFormat(benchmark::State &state, const char16_t *model, const char *want, bool holdHandle,
+                  LCID lcid = enUS) {
+  HeldHandle held(holdHandle, lcid);
   if (holdHandle && !held.handle) {
-    state.SkipWithError("no locale handle for 0x0409: point KDN_NLS at the linguistic data");
+    state.SkipWithError("no locale handle: point KDN_NLS at the linguistic data");
     return;
   }
   const SYSTEMTIME st = sampleTime();
   LXWCHAR out[64];
-  const int n = lxDateToStringW(enUS, out, 64, model, &st);
+  const int n = lxDateToStringW(lcid, out, 64, model, &st);
   if (n < 0 || utf8(out, n) != want) {
     state.SkipWithError(("TALVEX wrote '" + (n < 0 ? std::to_string(n) : utf8(out, n)) + "'").c_str());
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lxDateToStringW(enUS, out, 64, model, &st));
+    benchmark::DoNotOptimize(lxDateToStringW(lcid, out, 64, model, &st));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// German: fill mode pads the day name to "Donnerstag" and the month name to "September".
+const char namesTextGerman[] = "Dienstag  , 03 September 2024";
+const char namesTextGermanIcu[] = "Dienstag, 03 September 2024";
 
 void BM_Talvex_FormatNumeric(benchmark::State &state) { talvexFormat(state, numericModel, numericText, false); }
 void BM_Talvex_FormatNumeric_HandleHeld(benchmark::State &state) {
@@ -89,6 +95,12 @@ void BM_Talvex_FormatNumeric_HandleHeld(benchmark::State &state) {
 }
 void BM_Talvex_FormatNames(benchmark::State &state) { talvexFormat(state, namesModel, namesTextFilled, false); }
 void BM_Talvex_FormatNames_HandleHeld(benchmark::State &state) { talvexFormat(state, namesModel, namesTextFilled, true); }
+void BM_Talvex_FormatNames_deDE(benchmark::State &state) {
+  talvexFormat(state, namesModel, namesTextGerman, false, 0x0407);
+}
+void BM_Talvex_FormatNames_deDE_HandleHeld(benchmark::State &state) {
+  talvexFormat(state, namesModel, namesTextGerman, true, 0x0407);
+}
 
 // lxldefault + lxldestroy while another handle of the sort stays open: the sort comes from the
 // cache, so this is the handle's own cost.
@@ -161,8 +173,8 @@ void BM_Talvex_ParseNumeric_HandleHeld(benchmark::State &state) { talvexParse(st
 
 // ICU: one formatter opened before the run, in UTC, so that the UDate is the wall time.
 struct IcuFormat {
-  explicit IcuFormat(const char16_t *pattern) {
-    format = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US", u"UTC", -1, pattern, -1, &status);
+  explicit IcuFormat(const char16_t *pattern, const char *locale = "en_US") {
+    format = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale, u"UTC", -1, pattern, -1, &status);
   }
   ~IcuFormat() {
     if (format) udat_close(format);
@@ -174,8 +186,8 @@ struct IcuFormat {
 // 2024-09-03 17:04:05 UTC in milliseconds since 1970.
 constexpr UDate sampleDate = (19969.0 * 86400.0 + 17 * 3600 + 4 * 60 + 5) * 1000.0;
 
-void icuFormat(benchmark::State &state, const char16_t *pattern, const char *want) {
-  IcuFormat f(pattern);
+void icuFormat(benchmark::State &state, const char16_t *pattern, const char *want, const char *locale = "en_US") {
+  IcuFormat f(pattern, locale);
   if (U_FAILURE(f.status)) {
     state.SkipWithError("udat_open failed");
     return;
@@ -197,6 +209,9 @@ void icuFormat(benchmark::State &state, const char16_t *pattern, const char *wan
 
 void BM_Icu_FormatNumeric(benchmark::State &state) { icuFormat(state, numericPattern, numericText); }
 void BM_Icu_FormatNames(benchmark::State &state) { icuFormat(state, namesPattern, namesText); }
+void BM_Icu_FormatNames_deDE(benchmark::State &state) {
+  icuFormat(state, namesPattern, namesTextGermanIcu, "de_DE");
+}
 
 void BM_Icu_ParseNumeric(benchmark::State &state) {
   IcuFormat f(numericPattern);
@@ -287,6 +302,9 @@ BENCHMARK(BM_Talvex_FormatNames);
 BENCHMARK(BM_Talvex_FormatNames_HandleHeld);
 BENCHMARK(BM_Icu_FormatNames);
 BENCHMARK(BM_Glibc_FormatNames);
+BENCHMARK(BM_Talvex_FormatNames_deDE);
+BENCHMARK(BM_Talvex_FormatNames_deDE_HandleHeld);
+BENCHMARK(BM_Icu_FormatNames_deDE);
 BENCHMARK(BM_Talvex_DefaultDestroy_HandleHeld);
 BENCHMARK(BM_Talvex_MapInitCap);
 BENCHMARK(BM_Talvex_ParseNumeric);

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   {
     Guarded<char> out(capacity);
     int r = lxgcnv(out.get(), static_cast<int>(capacity), target, text.data(), length, source);
+    record(r);
     FUZZ_CHECK(out.intact());
     FUZZ_CHECK(r == -1 || r == -8 || r == -9 || r >= 0);
     if (capacity > 0 && r >= 0) FUZZ_CHECK(static_cast<std::size_t>(r) <= capacity);
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The bytes that a page gives for a UCS-2 text: the source is taken as UTF-8 text here.
     Guarded<char> out(capacity);
     int r = lxgcnv(out.get(), static_cast<int>(capacity), page, text.data(), length, 65001);
+    record(r);
     FUZZ_CHECK(out.intact());
     if (capacity > 0 && r >= 0) FUZZ_CHECK(static_cast<std::size_t>(r) <= capacity);
   }
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int endFlag = 12345;
     const std::size_t before = src.at;
     unsigned short unit = lxwget(page, nextByte, &src, &endFlag);
+    record(unit);
     FUZZ_CHECK(endFlag == 0 || endFlag == 1);
     // A character is at most a few bytes; the source is never asked for more.
     FUZZ_CHECK(src.at - before <= 4);
@@ -89,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     ByteSink sink{{}, 0};
     int n = lxwput(page, unit, putByte, &sink);
+    record(n);
     FUZZ_CHECK(n == sink.count);
     FUZZ_CHECK(n >= 0 && n <= 6);
   }
@@ -100,12 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int p : {page, other}) {
       ByteSink sink{{}, 0};
       int n = lxwput(p, unit, putByte, &sink);
+      record(n);
       FUZZ_CHECK(n == sink.count);
       FUZZ_CHECK(n >= 0 && n <= 6);
     }
   }
 
   short ratio = lxgratio(page, other);
+
+  record(ratio);
   FUZZ_CHECK(ratio >= 0);
   return 0;
 }

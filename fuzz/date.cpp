@@ -104,6 +104,7 @@ void roundTrip(Input &in) {
   const auto model = widen(rt.model);
   wchar out[200];
   const int n = lxDateToStringW(lcid, out, 200, model.c_str(), &t);
+  record(n);
   if (n <= 0) std::fprintf(stderr, "lcid %04x model '%s' %d-%d-%d %d:%d:%d gives %d\n", static_cast<unsigned>(lcid),
                            rt.model, t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, n);
   FUZZ_CHECK(n > 0);
@@ -112,6 +113,7 @@ void roundTrip(Input &in) {
   SYSTEMTIME ref{};
   ref.wYear = 2000;
   const int r = lxStringToDateW(lcid, &back, &ref, out, n, model.c_str());
+  record(r);
   if (r != 0 || back.wYear != t.wYear || back.wMonth != t.wMonth || back.wDay != t.wDay ||
       (rt.hour && back.wHour != t.wHour)) {
     std::fprintf(stderr, "lcid %04x model '%s' %d-%d-%d %d:%d:%d: read %d, %d-%d-%d %d:%d:%d from", static_cast<unsigned>(lcid),
@@ -139,9 +141,11 @@ void roundTrip(Input &in) {
   char ansi[200];
   const std::string narrowModel = rt.model;
   const int na = lxDateToStringA(lcid, ansi, 200, narrowModel.c_str(), &t);
+  record(na);
   if (na > 0) {
     KeldanDate kd{}, kref{};
     const int ra = lxStrToKeldanDateA(lcid, &kd, &kref, ansi, na, narrowModel.c_str());
+    record(ra);
     if (ra == 0 && rt.date) {
       SYSTEMTIME st{};
       FUZZ_CHECK(keldanDateToSystemTime(st, kd) == 0);
@@ -165,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const int capacity = static_cast<int>(pickCapacity(in, 400)) - (in.u8() == 0xFF ? 500 : 0);
       Guarded<wchar> out(capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
       const int r = lxDateToStringW(lcid, out.get(), capacity, in.flag() ? nullptr : model.c_str(), &t);
+      record(r);
       checkOutput(r, out, capacity);
       if (r >= 0) FUZZ_CHECK(out[static_cast<std::size_t>(r)] == 0);
       break;
@@ -177,12 +182,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (in.flag()) {
         const SYSTEMTIME t = in.flag() ? validTime(in) : anyTime(in);
         r = lxDateToStringA(lcid, out.get(), capacity, model.c_str(), &t);
+        record(r);
       } else {
         KeldanDate kd;
         std::uint8_t raw[7];
         for (auto &b : raw) b = in.u8();
         std::memcpy(&kd, raw, sizeof kd);
         r = lxKeldanDateToStrA(lcid, out.get(), capacity, model.c_str(), &kd);
+        record(r);
       }
       checkOutput(r, out, capacity);
       break;
@@ -197,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const int capacity = static_cast<int>(pickCapacity(in, 400));
       Guarded<wchar> out(static_cast<std::size_t>(capacity));
       const int r = lxKeldanDateToStrW(lcid, out.get(), capacity, model.c_str(), &kd);
+      record(r);
       checkOutput(r, out, capacity);
       break;
     }
@@ -235,10 +243,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::basic_string<wchar> p(picture.begin(), picture.end());
         Guarded<wchar> out(static_cast<std::size_t>(capacity));
         const int r = lxConvertDateFormatW(lcid, out.get(), capacity, p.c_str());
+        record(r);
         checkOutput(r, out, capacity);
       } else {
         Guarded<char> out(static_cast<std::size_t>(capacity));
         const int r = lxConvertDateFormatA(lcid, out.get(), capacity, picture.c_str());
+        record(r);
         checkOutput(r, out, capacity);
       }
       break;

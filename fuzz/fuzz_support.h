@@ -14,9 +14,52 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace talvex::fuzz {
+
+// A transcript of what one input made the library do: the results the targets record and the
+// contents of every output buffer when it goes, folded into one 64-bit digest. The replays of the
+// corpora (tests/replay) compare the transcripts of two builds; under libFuzzer there is none.
+struct Transcript {
+  std::uint64_t digest = 14695981039346656037ull;
+  std::FILE *trace = nullptr;  // when set, each record is also written there in hexadecimal
+  void add(const void *bytes, std::size_t size) {
+    const auto *p = static_cast<const unsigned char *>(bytes);
+    for (std::size_t i = 0; i < size; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+    if (trace) {
+      for (std::size_t i = 0; i < size; ++i) std::fprintf(trace, "%02x", p[i]);
+      std::fprintf(trace, "\n");
+    }
+  }
+};
+inline Transcript *&currentTranscript() {
+  static Transcript *transcript = nullptr;
+  return transcript;
+}
+inline void recordBytes(const void *bytes, std::size_t size) {
+  if (Transcript *t = currentTranscript()) t->add(bytes, size);
+}
+// A result: an integer as 64 bits (the same on every platform), a pointer as whether it is null
+// (its address is the run's own), a floating-point value by its shortest exact digits.
+template <typename T>
+void record(const T &value) {
+  if (currentTranscript() == nullptr) return;
+  if constexpr (std::is_pointer_v<T>) {
+    const unsigned char found = value != nullptr;
+    recordBytes(&found, 1);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+    recordBytes(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  } else {
+    const auto wide = static_cast<std::int64_t>(value);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(wide) >> (8 * i));
+    recordBytes(bytes, 8);
+  }
+}
 
 // Stops the run: libFuzzer keeps the input that got here as a crash.
 [[noreturn]] inline void fail(const char *what, const char *file, int line) {
@@ -101,6 +144,18 @@ class Guarded {
   static constexpr C marker = static_cast<C>(0x5A);
 
   explicit Guarded(std::size_t capacity) : capacity_(capacity), units_(capacity + guardUnits, marker) {}
+  // What the call left in the buffer goes into the transcript, unit by unit in little-endian order.
+  ~Guarded() {
+    if (currentTranscript() == nullptr) return;
+    for (C unit : units_) {
+      const auto value = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(unit));
+      unsigned char bytes[sizeof(C)];
+      for (std::size_t i = 0; i < sizeof(C); ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+      recordBytes(bytes, sizeof(C));
+    }
+  }
+  Guarded(const Guarded &) = delete;
+  Guarded &operator=(const Guarded &) = delete;
   C *get() { return units_.data(); }
   std::size_t capacity() const { return capacity_; }
   bool intact() const {

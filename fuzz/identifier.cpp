@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   Exact<char> a(bytes, true);
   const int ansi = lxValidateKeldanIdA(lcid, a.get());
+  record(ansi);
   FUZZ_CHECK(ansi == 0 || ansi == 1);
 
   std::basic_string<wchar> units;
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   units = terminated(units);
   Exact<wchar> w(units, true);
   const int wide = lxValidateKeldanIdW(w.get());
+  record(wide);
   FUZZ_CHECK(wide == 0 || wide == 1);
 
   if (ascii) {

@@ -10,18 +10,30 @@ namespace {
 template <typename C>
 int toText(LCID lcid, C *out, unsigned size, int value, unsigned width, int group) {
   if constexpr (sizeof(C) == 1) {
-    return lxIntToStringA(lcid, out, size, value, width, group);
+    const int r = lxIntToStringA(lcid, out, size, value, width, group);
+    record(r);
+    return r;
   } else {
-    return lxIntToStringW(lcid, out, size, value, width, group);
+    const int r = lxIntToStringW(lcid, out, size, value, width, group);
+    record(r);
+    return r;
   }
 }
 
 template <typename C>
 int fromText(LCID lcid, const C *text, int maximum, int group, const C **end, int *status) {
   if constexpr (sizeof(C) == 1) {
-    return lxStringToIntA(lcid, text, maximum, group, end, status);
+    const int r = lxStringToIntA(lcid, text, maximum, group, end, status);
+    record(r);
+    if (status) record(*status);
+    if (end) record(*end - text);
+    return r;
   } else {
-    return lxStringToIntW(lcid, text, maximum, group, end, status);
+    const int r = lxStringToIntW(lcid, text, maximum, group, end, status);
+    record(r);
+    if (status) record(*status);
+    if (end) record(*end - text);
+    return r;
   }
 }
 

@@ -9,7 +9,8 @@
 #include "lingdata/lingdata.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <filesystem>
+#include <random>
 
 using namespace talvex;
 using namespace talvex::fuzz;
@@ -18,12 +19,18 @@ namespace {
 
 const std::string &dataDir() {
   static const std::string dir = [] {
-    char templ[] = "/tmp/talvex-fuzz-XXXXXX";
-    const char *made = mkdtemp(templ);
-    if (made == nullptr) std::abort();
-    win::SetEnvironmentVariableA("KDN_NLS", made);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path made;
+    for (std::random_device random;;) {
+      made = fs::temp_directory_path(error) / ("talvex-fuzz-" + std::to_string(random()));
+      if (error) std::abort();
+      if (fs::create_directory(made, error)) break;
+      if (error) std::abort();
+    }
+    win::SetEnvironmentVariableA("KDN_NLS", made.string().c_str());
     win::SetEnvironmentVariableA("NLS_SORT", nullptr);
-    return std::string(made);
+    return made.string();
   }();
   return dir;
 }
@@ -36,7 +43,10 @@ void writeFile(const std::string &name, const std::string &bytes) {
   std::fclose(f);
 }
 
-void removeFile(const std::string &name) { ::unlink((dataDir() + "/" + name).c_str()); }
+void removeFile(const std::string &name) {
+  std::error_code error;
+  std::filesystem::remove(dataDir() + "/" + name, error);
+}
 
 std::string sortFileName(unsigned id) {
   char name[16];
@@ -55,6 +65,7 @@ void useHandle(LXHANDLE handle, Input &in) {
     int remaining = -12345;
     int n = lxGetSortKeyW(handle, key.get(), static_cast<int>(keySize), t.get(), static_cast<unsigned>(text.size()),
                           &remaining);
+    record(n);
     FUZZ_CHECK(key.intact());
     FUZZ_CHECK(n >= 0 && static_cast<std::size_t>(n) <= keySize);
     FUZZ_CHECK(remaining >= 0 && static_cast<std::size_t>(remaining) <= text.size());
@@ -66,6 +77,7 @@ void useHandle(LXHANDLE handle, Input &in) {
     int remaining = -12345;
     int n = lxGetSortKeyA(handle, key.get(), static_cast<int>(keySize), b.get(), static_cast<int>(bytes.size()),
                           &remaining);
+    record(n);
     FUZZ_CHECK(key.intact());
     FUZZ_CHECK(n < 0 || static_cast<std::size_t>(n) <= keySize);
   }
@@ -88,6 +100,7 @@ void useHandle(LXHANDLE handle, Input &in) {
     Guarded<wchar> out(mapSize);
     int n = lxMapStringW(handle, mapFlags, out.get(), static_cast<int>(mapSize), t.get(),
                          (mapFlags & LXMAP_LENGTHGIVEN) ? static_cast<int>(text.size()) : -1);
+    record(n);
     FUZZ_CHECK(out.intact());
     FUZZ_CHECK(n < 0 || static_cast<std::size_t>(n) <= mapSize);
   }
@@ -97,6 +110,7 @@ void useHandle(LXHANDLE handle, Input &in) {
     Guarded<char> out(mapSize);
     int n = lxMapStringA(handle, mapFlags, out.get(), static_cast<int>(mapSize), b.get(),
                          (mapFlags & LXMAP_LENGTHGIVEN) ? static_cast<int>(bytes.size()) : -1);
+    record(n);
     FUZZ_CHECK(out.intact());
     FUZZ_CHECK(n < 0 || static_cast<std::size_t>(n) <= mapSize);
   }
@@ -104,6 +118,7 @@ void useHandle(LXHANDLE handle, Input &in) {
   if (found != nullptr) FUZZ_CHECK(found >= t.get() && found <= t.get() + text.size());
   for (int selector = -1; selector <= 5; ++selector) {
     int info = lxlinfo(handle, selector);
+    record(info);
     FUZZ_CHECK(info >= -1 && info <= 255);
   }
 }

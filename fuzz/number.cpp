@@ -129,9 +129,11 @@ void roundTrip(Input &in) {
   roundToScale(n, 0, n, nullptr, 2);
   char text[80];
   const int written = lxKeldanNumberToStrA(lcid, text, sizeof text, n, 0, model);
+  record(written);
   if (written < 0) return;  // a locale whose symbols do not fit the model's room
   unsigned char back[maxCounted];
   const int read = lxStrToKeldanNumberA(lcid, text, written, model, back);
+  record(read);
   if (read != written || std::memcmp(back, n, 1u + n[0]) != 0)
     std::fprintf(stderr, "lcid %04x model '%s' value %s: wrote '%.*s' (%d), read %d\n", static_cast<unsigned>(lcid),
                  model, value.c_str(), written, text, written, read);
@@ -148,6 +150,7 @@ void floats(Input &in, LCID lcid) {
   if (in.flag()) {
     Guarded<char> out(static_cast<std::size_t>(size));
     const int r = lxFloatToStringA(lcid, out.get(), size, value, model.c_str());
+    record(r);
     FUZZ_CHECK(out.intact());
     checkStatus(r);
     if (r > 0) lxStringToFloatA(lcid, out.get(), r, model.c_str());
@@ -155,6 +158,7 @@ void floats(Input &in, LCID lcid) {
     Guarded<wchar> out(static_cast<std::size_t>(size));
     const auto wmodel = as<wchar>(model);
     const int r = lxFloatToStringW(lcid, out.get(), size, value, wmodel.c_str());
+    record(r);
     FUZZ_CHECK(out.intact());
     checkStatus(r);
     if (r > 0) lxStringToFloatW(lcid, out.get(), r, wmodel.c_str());

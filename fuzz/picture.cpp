@@ -12,7 +12,10 @@ std::basic_string<C> as(const std::string &s) {
   return std::basic_string<C>(s.begin(), s.end());
 }
 
-void checkStatus(int r) { FUZZ_CHECK(r >= 0 || r == -4 || r == -6 || r == -8 || r == -9); }
+void checkStatus(int r) {
+  record(r);
+  FUZZ_CHECK(r >= 0 || r == -4 || r == -6 || r == -8 || r == -9);
+}
 
 // The output with guard units before it too: a picture is written from both ends.
 template <typename C>

@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Exact<wchar> w(units, true);
 
   const LCID first = wideFirst ? lxsetlocaleW(w.get()) : lxsetlocaleA(a.get());
+  record(first);
   FUZZ_CHECK(first != 0);
   FUZZ_CHECK(win::GetThreadLocale() == first);
   if (ascii && name.size() < 100) {
     const LCID second = wideFirst ? lxsetlocaleA(a.get()) : lxsetlocaleW(w.get());
+    record(second);
     FUZZ_CHECK(second == first);
   }
   // A name of any bytes at all through the wide form, unit by unit.

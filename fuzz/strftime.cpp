@@ -69,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto format = formatFrom(in, in.units(200));
     Guarded<wchar> out(guardedSize);
     int r = lxstrftimeW(lcid, out.get(), outSize, format.c_str(), &t);
+    record(r);
     check(format, r, out, guardedSize);
   } else {
     const auto format = formatFrom(in, in.bytes(200));
     Guarded<char> out(guardedSize);
     int r = lxstrftimeA(lcid, out.get(), outSize, format.c_str(), &t);
+    record(r);
     check(format, r, out, guardedSize);
   }
   return 0;

@@ -55,12 +55,14 @@ void replace(Input &in, LCID lcid) {
     n = lxReplaceSubstringA(lcid, out.get(), static_cast<unsigned>(room), s.get(), static_cast<unsigned>(src.size()),
                             p.get(), static_cast<unsigned>(pat.size()), r.get(), static_cast<unsigned>(rep.size()),
                             &left);
+    record(n);
     FUZZ_CHECK(n == -6 || n >= 0);
     if (n == -6) return;
   } else {
     n = lxReplaceSubstringW(out.get(), static_cast<unsigned>(room), s.get(), static_cast<unsigned>(src.size()),
                             p.get(), static_cast<unsigned>(pat.size()), r.get(), static_cast<unsigned>(rep.size()),
                             &left);
+    record(n);
   }
   FUZZ_CHECK(out.intact());
   FUZZ_CHECK(n >= 0 && static_cast<std::size_t>(n) <= room);
@@ -83,8 +85,10 @@ void pad(Input &in) {
   int n;
   if constexpr (sizeof(C) == 1) {
     n = lxPadStringA(out.get(), static_cast<int>(size), s.get(), limit, fill);
+    record(n);
   } else {
     n = lxPadStringW(out.get(), static_cast<int>(size), s.get(), limit, fill);
+    record(n);
   }
   FUZZ_CHECK(out.intact());
   FUZZ_CHECK(n == static_cast<int>(size) - 1);
@@ -109,8 +113,10 @@ void search(Input &in, LXHANDLE handle) {
   const C *found;
   if constexpr (sizeof(C) == 1) {
     found = lxStringSearchA(handle, flags, s.get(), sLimit, p.get(), pLimit);
+    record(found);
   } else {
     found = lxStringSearchW(handle, flags, s.get(), sLimit, p.get(), pLimit);
+    record(found);
   }
   if (found != nullptr) FUZZ_CHECK(found >= s.get() && found <= s.get() + str.size());
   // The exact search finds the first occurrence within the limit.
@@ -140,6 +146,7 @@ void primitives(Input &in, LCID lcid) {
     // A double-byte character that begins inside the maximum counts whole, so the length may
     // reach one byte past the text or the maximum, never more.
     int len = lxSymStringLengthA(lcid, s.get(), sMax < 0 ? 32767 : sMax);
+    record(len);
     const bool sound = len == -6 || (len >= 0 && static_cast<std::size_t>(len) <= n + 1);
     if (!sound) {
       std::fprintf(stderr, "lcid %04x maximum %d: length %d of", static_cast<unsigned>(lcid), sMax, len);
@@ -153,6 +160,7 @@ void primitives(Input &in, LCID lcid) {
     if (at) FUZZ_CHECK(at >= s.get() && at <= s.get() + str.size());
   } else {
     int len = lxSymStringLengthW(s.get(), sMax < 0 ? 32767 : sMax);
+    record(len);
     FUZZ_CHECK(len >= 0 && static_cast<std::size_t>(len) <= n);
     const wchar *hit = lxstrnchrW(s.get(), sMax < 0 ? 32767 : sMax, c);
     const std::size_t first = str.substr(0, n).find(static_cast<wchar>(c));
@@ -174,8 +182,10 @@ void primitives(Input &in, LCID lcid) {
   int total;
   if constexpr (sizeof(C) == 1) {
     total = lxstrncatA(d.get(), t.get(), maximum);
+    record(total);
   } else {
     total = lxstrncatW(d.get(), t.get(), maximum);
+    record(total);
   }
   FUZZ_CHECK(total == static_cast<int>(n + appended));
   FUZZ_CHECK(d.get()[n + appended] == C(0));

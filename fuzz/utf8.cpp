@@ -23,17 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Guarded<unsigned char> small(capacity);
     unsigned left = 0xDEADBEEF;
     unsigned written = lxUCS2ToUTF8(small.get(), static_cast<unsigned>(capacity), units.data(), count, &left);
+    record(written);
     FUZZ_CHECK(small.intact());
     FUZZ_CHECK(written <= capacity);
     FUZZ_CHECK(left <= count);
 
     Guarded<unsigned char> whole(3 * units.size());
     written = lxUCS2ToUTF8(whole.get(), 3 * count, units.data(), count, &left);
+    record(written);
     FUZZ_CHECK(whole.intact());
     FUZZ_CHECK(left == 0);
     Guarded<wchar> back(units.size());
     unsigned bytesLeft = 0xDEADBEEF;
     unsigned read = lxUTF8ToUCS2(back.get(), count, whole.get(), written, &bytesLeft);
+    record(read);
     FUZZ_CHECK(back.intact());
     FUZZ_CHECK(bytesLeft == 0);
     FUZZ_CHECK(read == count);
@@ -47,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Guarded<wchar> out(capacity);
   unsigned left = 0xDEADBEEF;
   unsigned written = lxUTF8ToUCS2(out.get(), static_cast<unsigned>(capacity), in8, length, &left);
+  record(written);
   FUZZ_CHECK(out.intact());
   FUZZ_CHECK(written <= capacity);
   FUZZ_CHECK(left <= length);
@@ -58,17 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Guarded<wchar> once(bytes.size());
   unsigned onceLeft = 0;
   unsigned onceWritten = lxUTF8ToUCS2(once.get(), length, in8, length, &onceLeft);
+  record(onceWritten);
   FUZZ_CHECK(once.intact());
   const unsigned cut = length == 0 ? 0 : static_cast<unsigned>(split % (length + 1));
   Guarded<wchar> pieces(bytes.size());
   unsigned firstLeft = 0;
   unsigned first = lxUTF8ToUCS2(pieces.get(), length, in8, cut, &firstLeft);
+  record(first);
   unsigned consumed = cut - firstLeft;
   FUZZ_CHECK(firstLeft <= cut);
   // Hand the unconsumed tail in again with the rest of the text.
   unsigned secondLeft = 0;
   unsigned second = lxUTF8ToUCS2(pieces.get() + first, length - first, in8 + consumed, length - consumed,
                                  &secondLeft);
+  record(second);
   FUZZ_CHECK(pieces.intact());
   // The first call may have stopped at an invalid sequence inside its piece; then the second
   // stops there too, so both runs end at the same place.

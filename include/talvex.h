@@ -270,8 +270,10 @@ LX_PUBLIC LXHANDLE LXAPI lxlgetA(LCID lcid, const char *sortName);
  */
 LX_PUBLIC LXHANDLE LXAPI lxldefault(LCID lcid);
 /**
- * @brief Destroys a locale handle and gives back its reference to the shared sort table; the last
- *   handle of a sort frees the table.
+ * @brief Destroys a locale handle and gives back its reference to the shared sort table. The
+ *   table stays loaded after the last handle of its sort, for the next handle; a sort file that
+ *   changed on disk is read again by a handle made a second or more after the change, once no
+ *   handle of the old table is left.
  * @param handle A handle from lxlgetW(), lxlgetA() or lxldefault().
  * @return 1 when the handle was released; 0 when its sort table is not the one the sort cache
  *   holds (nothing is freed then) or the handle's memory could not be freed.

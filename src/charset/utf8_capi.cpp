@@ -34,6 +34,11 @@ bool isSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDFFF; }
 
 unsigned int LXAPI lxUTF8ToUCS2(LXWCHAR *out, unsigned int capacity, const unsigned char *in,
                                 unsigned int length, unsigned int *left) {
+  // A null text or buffer that is said to hold something: nothing is read or written.
+  if ((in == nullptr && length > 0) || (out == nullptr && capacity > 0)) {
+    if (left) *left = length;
+    return 0;
+  }
   std::size_t read = 0;
   std::size_t written = 0;
   for (;;) {
@@ -55,6 +60,11 @@ unsigned int LXAPI lxUTF8ToUCS2(LXWCHAR *out, unsigned int capacity, const unsig
 
 unsigned int LXAPI lxUCS2ToUTF8(unsigned char *out, unsigned int capacity, const LXWCHAR *in,
                                 unsigned int count, unsigned int *left) {
+  // A null text or buffer that is said to hold something: nothing is read or written.
+  if ((in == nullptr && count > 0) || (out == nullptr && capacity > 0)) {
+    if (left) *left = count;
+    return 0;
+  }
   std::size_t read = 0;
   std::size_t written = 0;
   for (;;) {

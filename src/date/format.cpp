@@ -6,6 +6,7 @@
 #include "date/iso_week.h"
 #include "date/locale_names.h"
 #include "date/model.h"
+#include "lingdata/lingdata.h"
 
 #include <cstdlib>
 
@@ -72,7 +73,9 @@ int numberText(wchar *out, long value, int zeroWidth) {
   return len;
 }
 
-// A locale handle made on first need and destroyed with the formatter's frame.
+// The locale's sort for the case of the names, had on first need for the formatter's frame: the
+// kept table of the sort borrowed without a reference when it is there and current (nothing that
+// other threads share is written), else a locale handle made and destroyed with the frame.
 class LazyHandle {
  public:
   explicit LazyHandle(LCID lcid) : lcid_(lcid) {}
@@ -84,15 +87,22 @@ class LazyHandle {
   LXHANDLE get() {
     if (!tried_) {
       tried_ = true;
+      if (borrowed_.borrowByLcid(lcid_)) {
+        record_.sortTable = borrowed_.table();
+        record_.lcid = lcid_;
+        return &record_;
+      }
       handle_ = lxldefault(lcid_);
     }
-    return handle_;
+    return handle_ ? handle_ : (borrowed_.table() ? &record_ : nullptr);
   }
 
  private:
   LCID lcid_;
   bool tried_ = false;
   LXHANDLE handle_ = nullptr;
+  BorrowedSort borrowed_;
+  LocaleHandle record_{};
 };
 
 class Formatter {

@@ -129,11 +129,15 @@ class Compiler {
   void quoted() {
     std::size_t j = i_ + 1;
     while (s_[j] != 0 && s_[j] != u'"') ++j;
-    const std::size_t count = j - (i_ + 1);
-    if (count > 0) {
+    // The count of a literal element is one word: a longer literal becomes several elements in a
+    // row, which write and match as the one literal would.
+    constexpr std::size_t longestPiece = 0xFFFF;
+    for (std::size_t at = i_ + 1; at < j;) {
+      const std::size_t count = j - at < longestPiece ? j - at : longestPiece;
       out_[n_++] = element::QuotedLiteral;
       out_[n_++] = static_cast<std::uint16_t>(count);
-      for (std::size_t k = 0; k < count; ++k) out_[n_++] = s_[i_ + 1 + k];
+      for (std::size_t k = 0; k < count; ++k) out_[n_++] = s_[at + k];
+      at += count;
     }
     // An unterminated literal runs to the end of the model.
     i_ = s_[j] == 0 ? j : j + 1;

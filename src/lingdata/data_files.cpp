@@ -2,6 +2,7 @@
 // over the boot file's sort list and language map.
 #include "lingdata/lingdata.h"
 #include "lingdata/state.h"
+#include "platform/data_file.h"
 #include "platform/module_path.h"
 #include "platform/paths.h"
 #include "scratch.h"
@@ -24,9 +25,10 @@ namespace {
 
 // Published once the boot file is loaded and checked; read without the lock afterwards.
 std::atomic<const BootTable *> bootTable{nullptr};
-// The directory of the data files, always ending in a separator, then the name of the file
-// being opened; dirLength counts the directory with its separator.
-char pathBuffer[pathBufferSize];
+// The directory of the data files, always ending in a separator; dirLength counts it with its
+// separator. Written with the boot table, under stateLock, before the table is published; read
+// without the lock by whoever has seen the table.
+char dataDirectory[pathBufferSize];
 std::uint16_t dirLength = 0;
 // The sort index that each language map entry of the loaded boot table leads to, found on its
 // first use and kept: 0 = not looked up yet, sortNotFound = no sort has the entry's id, else the
@@ -36,11 +38,6 @@ std::uint16_t *languageSorts = nullptr;
 constexpr char bootFileName[] = "LX1BOOT.D";
 static_assert(sizeof bootFileName == longestFileName);
 
-HANDLE openForReading(const char *path) {
-  return win::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 // Where a boot block keeps languageSorts behind a file image of `size` bytes, and the size of the
 // whole block: one entry for each language map entry that the file can hold (4 bytes each).
 constexpr std::size_t languageSortsAt(std::size_t size) { return (size + 1) & ~std::size_t{1}; }
@@ -48,31 +45,32 @@ constexpr std::size_t bootBlockBytes(std::size_t size) {
   return languageSortsAt(size) + sizeof(std::uint16_t) * (size / sizeof(LcidMapEntry));
 }
 
-// Reads the whole of an open file into a new block, `lead` bytes from its start, and closes the
-// file. The block has `lead` + the file's size bytes, or, with `blockBytes`, lead + what it gives
-// for the file's size (the bytes behind the image stay zero). Gives an empty block when the size
-// is unknown, the heap is exhausted or the read fails; `bytesRead` is what the read delivered,
-// `fileSize` (when given) the size the file reported.
-ScratchBlock<std::uint8_t> readWholeFile(HANDLE file, DWORD &bytesRead, std::size_t lead = 0,
-                                         std::size_t (*blockBytes)(std::size_t) = nullptr,
-                                         DWORD *fileSize = nullptr) {
-  bytesRead = 0;
-  DWORD size = win::GetFileSize(file, nullptr);
-  if (fileSize) *fileSize = size;
-  if (size == INVALID_FILE_SIZE) {
-    win::CloseHandle(file);
+}  // namespace
+
+ScratchBlock<std::uint8_t> readWholeFile(const char *path, FileRead &read, std::size_t lead,
+                                         std::size_t (*blockBytes)(std::size_t), platform::FileStamp *stamp) {
+  read = FileRead{};
+  HANDLE file = platform::openDataFile(path);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  read.opened = true;
+  const DWORD size = platform::dataFileSize(file);
+  read.fileSize = size;
+  if (size == INVALID_FILE_SIZE || (stamp != nullptr && !platform::dataFileStamp(file, *stamp))) {
+    platform::closeDataFile(file);
     return {};
   }
   ScratchBlock<std::uint8_t> block(lead + (blockBytes ? blockBytes(size) : size));
   if (!block) {
-    win::CloseHandle(file);
+    platform::closeDataFile(file);
     return {};
   }
-  BOOL ok = win::ReadFile(file, block.get() + lead, size, &bytesRead, nullptr);
-  win::CloseHandle(file);
+  const bool ok = platform::readDataFile(file, block.get() + lead, size, read.bytesRead);
+  platform::closeDataFile(file);
   if (!ok) return {};
   return block;
 }
+
+namespace {
 
 // A sort block: the sort's derived look-ups (sortIndexBytes), then the sort file's image. The
 // look-ups are built once the image has passed its checks; the table is the image's address.
@@ -87,41 +85,37 @@ bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t width, std::u
   return offset <= size && count * width <= size - offset;
 }
 
-}  // namespace
-
-const BootTable *bootTableLocked() {
-  if (const BootTable *loaded = bootTable.load(std::memory_order_relaxed)) return loaded;
-
-  DWORD length = win::GetEnvironmentVariableA("KDN_NLS", pathBuffer, pathBufferSize);
+// Reads and checks the boot file of the directory that KDN_NLS names (else the installed data),
+// with no lock held: the file operations may take their time. On success `directory` holds the
+// directory with its separator (`dir` bytes) and the result is the boot block.
+ScratchBlock<std::uint8_t> readBootFile(char (&path)[pathBufferSize], std::size_t &dir, DWORD &fileSize) {
+  DWORD length = win::GetEnvironmentVariableA("KDN_NLS", path, pathBufferSize);
   // Without KDN_NLS the data installed beside the library is used: <prefix>/share/talvex.
-  if (length == 0) length = static_cast<DWORD>(platform::installedDataDirectory(pathBuffer, pathBufferSize));
+  if (length == 0) length = static_cast<DWORD>(platform::installedDataDirectory(path, pathBufferSize));
   // A result of the buffer size or more is the size a longer value would need: such a value, or
   // one that leaves no room for a separator and the longest file name, counts as unset.
-  if (length == 0 || length >= pathBufferSize) return nullptr;
-  std::size_t dir = length;
-  bool separated = pathBuffer[dir - 1] == '/' || pathBuffer[dir - 1] == '\\';
-  if (dir + (separated ? 0 : 1) + longestFileName > pathBufferSize) return nullptr;
-  if (!separated) pathBuffer[dir++] = platform::pathSeparator;
-  dirLength = static_cast<std::uint16_t>(dir);
+  if (length == 0 || length >= pathBufferSize) return {};
+  dir = length;
+  const bool separated = path[dir - 1] == '/' || path[dir - 1] == '\\';
+  if (dir + (separated ? 0 : 1) + longestFileName > pathBufferSize) return {};
+  if (!separated) path[dir++] = platform::pathSeparator;
 
-  std::memcpy(pathBuffer + dir, bootFileName, sizeof bootFileName);
-  HANDLE file = openForReading(pathBuffer);
-  if (file == INVALID_HANDLE_VALUE) {
-    pathBuffer[dir + 2] = '0';  // LX0BOOT.D
-    file = openForReading(pathBuffer);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::memcpy(path + dir, bootFileName, sizeof bootFileName);
+  FileRead read;
+  ScratchBlock<std::uint8_t> block = readWholeFile(path, read, 0, bootBlockBytes, nullptr);
+  if (!read.opened) {
+    // LX1BOOT.D did not open (no such file, or one that is not a regular file): LX0BOOT.D.
+    path[dir + 2] = '0';
+    block = readWholeFile(path, read, 0, bootBlockBytes, nullptr);
   }
-  DWORD bytesRead = 0;
-  DWORD fileSize = 0;
-  ScratchBlock<std::uint8_t> block = readWholeFile(file, bytesRead, 0, bootBlockBytes, &fileSize);
-  if (!block || !validateBootImage({block.get(), bytesRead})) return nullptr;
-  // The image is at most the file's size, and validateBootImage checked that the language map
-  // lies inside it: the room behind the image holds an entry for each of its entries.
-  languageSorts = reinterpret_cast<std::uint16_t *>(block.get() + languageSortsAt(fileSize));
-  const auto *loaded = reinterpret_cast<const BootTable *>(block.release());
-  bootTable.store(loaded, std::memory_order_release);
-  return loaded;
+  fileSize = read.fileSize;
+  if (!block || !validateBootImage({block.get(), read.bytesRead})) return {};
+  return block;
 }
+
+}  // namespace
+
+const BootTable *bootTableLocked() { return bootTable.load(std::memory_order_relaxed); }
 
 void resetForTests() {
   std::lock_guard guard(stateLock);
@@ -129,16 +123,39 @@ void resetForTests() {
   releaseScratch(const_cast<BootTable *>(bootTable.exchange(nullptr)));
   languageSorts = nullptr;
   lastLanguageSort.store(0, std::memory_order_relaxed);
-  std::memset(pathBuffer, 0, sizeof pathBuffer);
+  std::memset(dataDirectory, 0, sizeof dataDirectory);
   dirLength = 0;
+}
+
+bool sortFilePath(std::uint16_t sortId, char (&path)[pathBufferSize]) {
+  if (bootTable.load(std::memory_order_acquire) == nullptr) return false;
+  // The directory check left room for the longest file name behind the directory.
+  std::memcpy(path, dataDirectory, dirLength);
+  win::wsprintfA(path + dirLength, "lx%04x.d", static_cast<unsigned>(sortId));
+  return true;
 }
 
 }  // namespace lingdata
 
 const BootTable *getBootTable() {
   if (const BootTable *loaded = lingdata::bootTable.load(std::memory_order_acquire)) return loaded;
+  // The file is read with no lock held, so that a slow file holds up no other thread; two first
+  // calls at once may both read it, and the first to finish publishes its table.
+  char path[pathBufferSize] = {};
+  std::size_t dir = 0;
+  DWORD fileSize = 0;
+  ScratchBlock<std::uint8_t> block = lingdata::readBootFile(path, dir, fileSize);
+  if (!block) return nullptr;
   std::lock_guard guard(lingdata::stateLock);
-  return lingdata::bootTableLocked();
+  if (const BootTable *loaded = lingdata::bootTable.load(std::memory_order_relaxed)) return loaded;
+  std::memcpy(lingdata::dataDirectory, path, dir);
+  lingdata::dirLength = static_cast<std::uint16_t>(dir);
+  // The image is at most the file's size, and validateBootImage checked that the language map
+  // lies inside it: the room behind the image holds an entry for each of its entries.
+  lingdata::languageSorts = reinterpret_cast<std::uint16_t *>(block.get() + lingdata::languageSortsAt(fileSize));
+  const auto *loaded = reinterpret_cast<const BootTable *>(block.release());
+  lingdata::bootTable.store(loaded, std::memory_order_release);
+  return loaded;
 }
 
 bool validateBootImage(std::span<const std::uint8_t> image) {
@@ -214,19 +231,14 @@ void releaseSortBlock(const SortTable *table) {
   releaseScratch(const_cast<unsigned char *>(reinterpret_cast<const unsigned char *>(table) - sort::sortIndexBytes));
 }
 
-SortTable *loadSortTable(std::uint16_t sortId) {
-  using lingdata::dirLength;
-  using lingdata::pathBuffer;
-  if (lingdata::bootTable.load(std::memory_order_relaxed) == nullptr) return nullptr;
-  // The directory check left room for the longest file name behind the directory.
-  win::wsprintfA(pathBuffer + dirLength, "lx%04x.d", static_cast<unsigned>(sortId));
-  HANDLE file = lingdata::openForReading(pathBuffer);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  DWORD bytesRead = 0;
-  ScratchBlock<std::uint8_t> block = lingdata::readWholeFile(file, bytesRead, sort::sortIndexBytes);
+SortTable *loadSortTable(std::uint16_t sortId, platform::FileStamp *stamp) {
+  char path[pathBufferSize];
+  if (!lingdata::sortFilePath(sortId, path)) return nullptr;
+  lingdata::FileRead read;
+  ScratchBlock<std::uint8_t> block = lingdata::readWholeFile(path, read, sort::sortIndexBytes, nullptr, stamp);
   if (!block) return nullptr;
   const std::uint8_t *image = block.get() + sort::sortIndexBytes;
-  if (!validateSortImage({image, bytesRead})) return nullptr;
+  if (!validateSortImage({image, read.bytesRead})) return nullptr;
   if (reinterpret_cast<const SortTable *>(image)->sortId != sortId) return nullptr;
   return lingdata::finishSortBlock(block);
 }
@@ -310,12 +322,21 @@ std::uint16_t languageSortLocked(const BootTable &boot, int entry) {
   const std::uint16_t sortId = sort::load(boot.lcidMap()[static_cast<std::size_t>(entry)].sortId);
   if (&boot != bootTable.load(std::memory_order_relaxed) || languageSorts == nullptr)
     return firstSortWithId(boot, sortId);
-  std::uint16_t &known = languageSorts[entry];
-  if (known == 0) {
+  // Read without the lock by knownLanguageSort: stored whole, atomically.
+  std::atomic_ref<std::uint16_t> known(languageSorts[entry]);
+  std::uint16_t value = known.load(std::memory_order_relaxed);
+  if (value == 0) {
     const std::uint16_t index = firstSortWithId(boot, sortId);
-    known = index == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(index + 1);
+    value = index == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(index + 1);
+    known.store(value, std::memory_order_relaxed);
   }
-  return known == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(known - 1);
+  return value == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(value - 1);
+}
+
+std::uint16_t knownLanguageSort(const BootTable &boot, int entry) {
+  if (&boot != bootTable.load(std::memory_order_acquire) || languageSorts == nullptr) return sortNotFound;
+  const std::uint16_t value = std::atomic_ref<std::uint16_t>(languageSorts[entry]).load(std::memory_order_relaxed);
+  return value == 0 || value == sortNotFound ? sortNotFound : static_cast<std::uint16_t>(value - 1);
 }
 
 }  // namespace lingdata

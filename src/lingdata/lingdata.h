@@ -15,6 +15,7 @@
 // as the file has it.
 #pragma once
 
+#include "platform/data_file.h"
 #include "platform/win32.h"
 
 #include <cstddef>
@@ -246,10 +247,11 @@ inline constexpr std::size_t sortNameBufferSize = 20;  // NLS_SORT value or conv
 inline constexpr std::uint16_t sortNotFound = 0xFFFF;
 
 // ---------------------------------------------------------------------------------------------
-// Operations. The boot table, the path buffer and the sort cache are guarded by one process-wide
-// lock inside these functions (a reference on a sort that stays loaded is counted atomically,
-// without it), so locale handles may be made and destroyed on any thread; a loaded table is
-// immutable and is read without a lock.
+// Operations. The publication of the boot table and the changes of the sort cache are guarded by
+// one process-wide lock inside these functions (a reference on a sort that has references is
+// counted atomically, without it), which is never held while a file is opened, looked at or read;
+// so locale handles may be made and destroyed on any thread, and a slow file holds up only the
+// call that reads it. A loaded table is immutable and is read without a lock.
 
 // The process's boot table, loading it on first use from KDN_NLS (LX1BOOT.D, else LX0BOOT.D);
 // null when KDN_NLS is unset, empty or too long, no boot file opens, or the file cannot be read
@@ -276,8 +278,9 @@ void releaseSortBlock(const SortTable *table);
 
 // Reads the sort file "lx%04x.d" of `sortId` from the directory of the loaded boot table; null
 // when the boot table is not loaded, the file does not open or read, is malformed, or stores
-// another id. The caller must hold the lingdata lock (the sort cache does).
-SortTable *loadSortTable(std::uint16_t sortId);
+// another id. With `stamp`, the stamp of the file as it was read is stored there. Takes no lock:
+// any number of threads may load at once.
+SortTable *loadSortTable(std::uint16_t sortId, platform::FileStamp *stamp = nullptr);
 
 // The sort index of the sort named `name` (ASCII, letters A..Z folded to a..z), or sortNotFound.
 std::uint16_t findSortByName(const BootTable &boot, const char *name);
@@ -288,9 +291,33 @@ std::uint16_t findSortByLcid(const BootTable &boot, LCID lcid);
 // sort, its file cannot be loaded, no memory, or the sort already has 65535 references.
 const SortTable *acquireSortByName(const char *name);
 const SortTable *acquireSortByLcid(LCID lcid);
-// Gives back one reference; the last one frees the table. 1 when a reference was given back, 0
-// when the table is not the one its cache slot holds (or is null), and then nothing changes.
+// Gives back one reference; the table stays loaded after the last one, for the next acquisition
+// (which reads the file again if it changed). 1 when a reference was given back, 0 when the table
+// is not the one its cache slot holds (or is null) or has no references, and then nothing changes.
 int releaseSortTable(const SortTable *table);
+
+// A sort table borrowed for the length of one call, without a reference: the date formatter
+// takes its locale's sort this way, writing nothing that other threads share. The table stays
+// valid until the borrow goes (a replacement of the kept table waits for it before freeing it).
+// A thread may hold several borrows at once.
+class BorrowedSort {
+ public:
+  BorrowedSort() = default;
+  ~BorrowedSort();
+  BorrowedSort(const BorrowedSort &) = delete;
+  BorrowedSort &operator=(const BorrowedSort &) = delete;
+
+  // Borrows the kept table of the default sort of the language of `lcid` when the platform
+  // supports the LCID (as lxldefault requires), the sort is loaded and has been looked up before,
+  // it has handles or its file was looked at within the last second, and a borrow slot is free;
+  // false otherwise (take a counted handle then).
+  bool borrowByLcid(LCID lcid);
+  const SortTable *table() const { return table_; }
+
+ private:
+  void *slot_ = nullptr;
+  const SortTable *table_ = nullptr;
+};
 
 namespace lingdata {
 // For tests only: forgets the boot table, the directory and the sort cache, freeing every block,

@@ -335,12 +335,15 @@ using namespace talvex;
 
 int LXAPI lxKeldanNumberToStrA(LCID lcid, char *out, int outSize, const unsigned char *number,
                                int numberLength, const char *model) {
+  // A number must be there, with a length of 0 (counted) or more: a negative one has no meaning.
+  if (number == nullptr || numberLength < 0) return LXERR_INVALID;
   return guarded(LXERR_INVALID,
                  [&] { return number::formatNumberA(lcid, out, outSize, number, numberLength, model); });
 }
 
 int LXAPI lxKeldanNumberToStrW(LCID lcid, LXWCHAR *out, int outSize, const unsigned char *number,
                                int numberLength, const LXWCHAR *model) {
+  if (number == nullptr || numberLength < 0) return LXERR_INVALID;
   return guarded(LXERR_INVALID, [&] {
     return number::formatNumberW(lcid, reinterpret_cast<wchar *>(out), outSize, number, numberLength,
                                  reinterpret_cast<const wchar *>(model));

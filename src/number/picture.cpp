@@ -152,6 +152,13 @@ int convertPicture(LCID lcid, Char *out, int outSize, const Picture<Char> &pictu
   return size - 1;
 }
 
+// The fraction digits and the group size are 16-bit counts: a picture whose value does not fit
+// is refused rather than read as what its low bits happen to say.
+template <typename Format>
+bool countsFit(const Format &f) {
+  return f.NumDigits <= 0xFFFF && f.Grouping <= 0xFFFF;
+}
+
 template <typename Char, typename Format>
 Picture<Char> numberPicture(const Format &f) {
   return {f.NumDigits, f.LeadingZero, f.Grouping, f.lpDecimalSep, f.lpThousandSep, f.NegativeOrder, nullptr,
@@ -173,6 +180,7 @@ using namespace talvex;
 int LXAPI lxConvertNumberFormatW(LCID lcid, LXWCHAR *out, int outSize, const NUMBERFMTW *format) {
   return guarded(LXERR_NOROOM, [&] {
     if (format == nullptr) return LXERR_NOROOM;
+    if (!number::countsFit(*format)) return LXERR_FORMAT;
     auto picture = number::numberPicture<wchar>(*format);
     return number::convertPicture(lcid, reinterpret_cast<wchar *>(out), outSize, picture);
   });
@@ -181,6 +189,7 @@ int LXAPI lxConvertNumberFormatW(LCID lcid, LXWCHAR *out, int outSize, const NUM
 int LXAPI lxConvertNumberFormatA(LCID lcid, char *out, int outSize, const NUMBERFMTA *format) {
   return guarded(LXERR_NOROOM, [&] {
     if (format == nullptr) return LXERR_NOROOM;
+    if (!number::countsFit(*format)) return LXERR_FORMAT;
     return number::convertPicture(lcid, out, outSize, number::numberPicture<char>(*format));
   });
 }
@@ -188,6 +197,7 @@ int LXAPI lxConvertNumberFormatA(LCID lcid, char *out, int outSize, const NUMBER
 int LXAPI lxConvertCurrencyFormatW(LCID lcid, LXWCHAR *out, int outSize, const CURRENCYFMTW *format) {
   return guarded(LXERR_NOROOM, [&] {
     if (format == nullptr) return LXERR_NOROOM;
+    if (!number::countsFit(*format)) return LXERR_FORMAT;
     auto picture = number::currencyPicture<wchar>(*format);
     return number::convertPicture(lcid, reinterpret_cast<wchar *>(out), outSize, picture);
   });
@@ -196,6 +206,7 @@ int LXAPI lxConvertCurrencyFormatW(LCID lcid, LXWCHAR *out, int outSize, const C
 int LXAPI lxConvertCurrencyFormatA(LCID lcid, char *out, int outSize, const CURRENCYFMTA *format) {
   return guarded(LXERR_NOROOM, [&] {
     if (format == nullptr) return LXERR_NOROOM;
+    if (!number::countsFit(*format)) return LXERR_FORMAT;
     return number::convertPicture(lcid, out, outSize, number::currencyPicture<char>(*format));
   });
 }

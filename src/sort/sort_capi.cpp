@@ -147,6 +147,10 @@ int LXAPI lxGetSortKeyA(LXHANDLE handle, unsigned char *key, int keySize, const 
 int LXAPI lxCompareStringW(LXHANDLE handle, int flags, const LXWCHAR *s1, int len1, const LXWCHAR *s2, int len2) {
   return guarded(LXERR_INVALID, [&] {
     if (handle == nullptr || handle->sortTable == nullptr) return LXERR_INVALID;
+    // A null text compares as an empty one.
+    static constexpr LXWCHAR empty[1] = {0};
+    if (s1 == nullptr) s1 = empty, len1 = 0;
+    if (s2 == nullptr) s2 = empty, len2 = 0;
     return sort::compareStrings(*handle, flags, s1, len1, s2, len2);
   });
 }
@@ -154,6 +158,8 @@ int LXAPI lxCompareStringW(LXHANDLE handle, int flags, const LXWCHAR *s1, int le
 int LXAPI lxCompareStringA(LXHANDLE handle, int flags, const char *s1, int len1, const char *s2, int len2) {
   return guarded(LXERR_INVALID, [&] {
     if (handle == nullptr || handle->sortTable == nullptr) return LXERR_INVALID;
+    if (s1 == nullptr) s1 = "", len1 = 0;
+    if (s2 == nullptr) s2 = "", len2 = 0;
     return sort::compareAnsi(*handle, flags, s1, len1, s2, len2);
   });
 }
@@ -162,6 +168,8 @@ int LXAPI lxMapStringW(LXHANDLE handle, int flags, LXWCHAR *dest, int destCapaci
                        int srcLength) {
   return guarded(LXERR_INVALID, [&] {
     if (handle == nullptr || handle->sortTable == nullptr) return LXERR_INVALID;
+    // A null text said to hold units, or a null destination with room, is refused.
+    if ((src == nullptr && srcLength != 0) || (dest == nullptr && destCapacity > 0)) return LXERR_INVALID;
     return sort::mapString(*handle, flags, dest, destCapacity, src, srcLength);
   });
 }
@@ -169,6 +177,7 @@ int LXAPI lxMapStringW(LXHANDLE handle, int flags, LXWCHAR *dest, int destCapaci
 int LXAPI lxMapStringA(LXHANDLE handle, int flags, char *dest, int destCapacity, const char *src, int srcLength) {
   return guarded(LXERR_INVALID, [&] {
     if (handle == nullptr || handle->sortTable == nullptr) return LXERR_INVALID;
+    if ((src == nullptr && srcLength != 0) || (dest == nullptr && destCapacity > 0)) return LXERR_INVALID;
     return sort::mapAnsi(*handle, flags, dest, destCapacity, src, srcLength);
   });
 }

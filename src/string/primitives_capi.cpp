@@ -119,7 +119,8 @@ const char *LXAPI lxstrnchrA(LCID lcid, const char *s, int maximum, int c) {
 }
 
 const LXWCHAR *LXAPI lxstrnstrW(const LXWCHAR *s, int sMaximum, const LXWCHAR *pattern, int patternMaximum) {
-  if (!s) return nullptr;
+  // A null text, or a null pattern that is said to have units, finds nothing.
+  if (!s || (!pattern && patternMaximum != 0)) return nullptr;
   std::size_t m = pattern ? boundedLength(pattern, toLimit(patternMaximum)) : 0;
   if (m == 0) return s;
   std::size_t n = boundedLength(s, toLimit(sMaximum));
@@ -141,7 +142,7 @@ const LXWCHAR *LXAPI lxstrnstrW(const LXWCHAR *s, int sMaximum, const LXWCHAR *p
 
 const char *LXAPI lxstrnstrA(LCID lcid, const char *s, int sMaximum, const char *pattern,
                              int patternMaximum) {
-  if (!s) return nullptr;
+  if (!s || (!pattern && patternMaximum != 0)) return nullptr;
   ByteWalk walk;
   byteWalkForLocale(lcid, &walk);
   const unsigned char *p = bytes(s);

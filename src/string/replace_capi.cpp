@@ -70,9 +70,25 @@ int pad(T *out, int size, const T *src, int limit, T fill) {
 
 }  // namespace
 
+// A null text or buffer given with a nonzero count: the replace functions then write nothing and
+// leave the whole source over.
+template <typename C>
+bool badReplaceArguments(const C *out, unsigned room, const C *src, unsigned srcCount, const C *pattern,
+                         unsigned patternCount, const C *replacement, unsigned replacementCount,
+                         unsigned *srcLeft) {
+  if ((out == nullptr && room > 0) || (src == nullptr && srcCount > 0) || (pattern == nullptr && patternCount > 0) ||
+      (replacement == nullptr && replacementCount > 0)) {
+    if (srcLeft) *srcLeft = srcCount;
+    return true;
+  }
+  return false;
+}
+
 int LXAPI lxReplaceSubstringW(LXWCHAR *out, unsigned int room, const LXWCHAR *src, unsigned int srcCount,
                               const LXWCHAR *pattern, unsigned int patternCount, const LXWCHAR *replacement,
                               unsigned int replacementCount, unsigned int *srcLeft) {
+  if (badReplaceArguments(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft))
+    return 0;
   return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft,
                     nullptr);
 }
@@ -80,6 +96,8 @@ int LXAPI lxReplaceSubstringW(LXWCHAR *out, unsigned int room, const LXWCHAR *sr
 int LXAPI lxReplaceSubstringA(LCID lcid, char *out, unsigned int room, const char *src, unsigned int srcCount,
                               const char *pattern, unsigned int patternCount, const char *replacement,
                               unsigned int replacementCount, unsigned int *srcLeft) {
+  if (badReplaceArguments(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft))
+    return 0;
   ByteWalk walk;
   if (!byteWalkForLocale(lcid, &walk)) return LXERR_LOCALE;
   return replaceAll(out, room, src, srcCount, pattern, patternCount, replacement, replacementCount, srcLeft,

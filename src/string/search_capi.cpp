@@ -48,6 +48,8 @@ const LXWCHAR *linguisticSearch(LXHANDLE handle, const LXWCHAR *s, std::size_t n
 
 const LXWCHAR *LXAPI lxStringSearchW(LXHANDLE handle, int flags, const LXWCHAR *s, int sLimit,
                                      const LXWCHAR *pattern, int patternLimit) {
+  // A null pattern that is said to have units finds nothing.
+  if (pattern == nullptr && patternLimit != 0) return nullptr;
   std::size_t m = pattern ? boundedLength(pattern, toLimit(patternLimit)) : 0;
   if (m == 0) return s;
   if (!s) return nullptr;
@@ -58,6 +60,7 @@ const LXWCHAR *LXAPI lxStringSearchW(LXHANDLE handle, int flags, const LXWCHAR *
 
 const char *LXAPI lxStringSearchA(LXHANDLE handle, int flags, const char *s, int sLimit, const char *pattern,
                                   int patternLimit) {
+  if (pattern == nullptr && patternLimit != 0) return nullptr;
   std::size_t m = pattern ? boundedLength(pattern, toLimit(patternLimit)) : 0;
   if (m == 0) return s;
   if (!s) return nullptr;

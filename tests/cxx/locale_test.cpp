@@ -1,6 +1,7 @@
 // locale_test.cpp: the error type, the owning locale handle and the character set ids of the
 // C++ interface, each against the C call it wraps.
 #include "cxx/cxx_fixture.h"
+#include "platform/data_file.h"
 
 #include <cstring>
 
@@ -67,7 +68,10 @@ TEST_F(CxxLocale, FailuresThrow) {
 // made exactly while some handle still holds a reference, which shows when each Locale gave its
 // handle back.
 TEST_F(CxxLocale, MoveHandsOverTheHandleAndDestroysExactlyOnce) {
+  // A sort without handles keeps its table, but a request a second later looks at the file, which
+  // is gone; while a handle holds the table, the request takes it as it is.
   auto sortLoads = [] {
+    faults::advanceClock(1001);
     LXHANDLE h = lxlgetA(enUS, "MINI");
     if (!h) return false;
     lxldestroy(h);
@@ -112,7 +116,9 @@ TEST_F(CxxLocale, ReleaseGivesUpOwnership) {
     Locale scoped = Locale::namedAnsi(enUS, std::string_view("EMPTY"));
     dir_.remove(sortFileName(emptyId));
   }
-  // The destructor gave the last reference back, so the sort must be read again, and its file is gone.
+  // The destructor gave the last reference back, so a request a second later looks at the sort's
+  // file again, and it is gone.
+  faults::advanceClock(1001);
   EXPECT_EQ(lxlgetA(enUS, "EMPTY"), nullptr);
 }
 

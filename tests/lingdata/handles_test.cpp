@@ -1,5 +1,6 @@
 // Locale handles and the sort cache: sharing, reference counts, the default sort, attributes.
 #include "lingdata/lingdata.h"
+#include "platform/data_file.h"
 #include "scratch.h"
 #include "support/lingfixture.h"
 
@@ -11,6 +12,10 @@
 
 namespace talvex::test {
 namespace {
+
+// A kept table without handles is taken as it is for a second after its file was last looked at;
+// after that the next request looks at the file again.
+void oneSecondLater() { faults::advanceClock(1001); }
 
 SortFile sortWithInfo(std::uint16_t id, std::array<std::uint8_t, 4> info) {
   SortFile sort;
@@ -48,13 +53,20 @@ TEST_F(Handles, SameSortSharesOneTableReadOnce) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
   EXPECT_EQ(a->sortTable, b->sortTable);
+  const SortTable *shared = a->sortTable;
   EXPECT_EQ(a->lcid, 0x0409u);
   EXPECT_EQ(b->lcid, 0x040Cu);
 
   EXPECT_EQ(lxldestroy(a), 1);
   EXPECT_EQ(lxlinfo(b, 0), 20);  // the other handle still works
   EXPECT_EQ(lxldestroy(b), 1);
-  // The last release freed the table: the next request reads the file again, which is gone.
+  // The table outlives its last handle: within the second the next request takes it again.
+  LXHANDLE kept = lxlgetA(0x0409, "GERMAN");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->sortTable, shared);
+  EXPECT_EQ(lxldestroy(kept), 1);
+  // A second later the request looks at the file: it is gone, and so is the sort.
+  oneSecondLater();
   EXPECT_EQ(lxlgetA(0x0409, "GERMAN"), nullptr);
   dir.writeSort(sortWithInfo(2, {21, 0, 0, 0}));
   LXHANDLE c = lxlgetA(0x0409, "GERMAN");
@@ -76,6 +88,7 @@ TEST_F(Handles, ByNameAndByLanguageShareOneCount) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(lxldestroy(again), 1);
   EXPECT_EQ(lxldestroy(byLanguage), 1);
+  oneSecondLater();
   EXPECT_EQ(lxldefault(0x0407), nullptr);
 }
 
@@ -205,7 +218,8 @@ TEST_F(Handles, FailedHandleAllocationGivesTheReferenceBack) {
   faults::failAllocationsAfter(-1);
   removeSortFiles();
   EXPECT_EQ(lxldestroy(first), 1);
-  // Had a failed call kept its reference, the table would still be cached.
+  // Had a failed call kept its reference, the table would be taken without a look at the file.
+  oneSecondLater();
   EXPECT_EQ(lxlgetA(0x0409, "GERMAN"), nullptr);
 }
 
@@ -233,6 +247,7 @@ TEST_F(Handles, ReferenceCountDoesNotWrap) {
   for (int i = 0; i < 65534; ++i) released += releaseSortTable(table);
   EXPECT_EQ(released, 65534);
   removeSortFiles();
+  oneSecondLater();
   EXPECT_EQ(lxlgetA(0x0409, "BINARY"), nullptr);  // every reference was given back
 }
 
@@ -254,6 +269,7 @@ TEST_F(Handles, MadeAndDestroyedOnSeveralThreads) {
   for (std::thread &w : workers) w.join();
   EXPECT_EQ(failures.load(), 0);
   removeSortFiles();
+  oneSecondLater();
   EXPECT_EQ(lxlgetA(0x0409, "GERMAN"), nullptr);
   EXPECT_EQ(lxlgetA(0x0409, "BINARY"), nullptr);
 }

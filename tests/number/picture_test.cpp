@@ -78,8 +78,10 @@ TEST(Picture, NumberPictures) {
       {{1, 0, 0, ".", ",", 1, nullptr}, 3, LXERR_NOROOM, ""},
       {{0, 0, 0, ".", ",", 1, nullptr}, 2, LXERR_NOROOM, ""},
       {{0, 0, 0, ".", ",", 1, nullptr}, -1, LXERR_NOROOM, ""},
-      {{0x10000, 0, 0, ".", ",", 1, nullptr}, 20, LXERR_NOROOM, ""},  // the whole count counts
-      {{0, 0, 0x10003, ".", ",", 1, nullptr}, 8, 7, "FM9G999"},
+      // The counts are 16 bits: one that does not fit is refused, not cut to its low bits.
+      {{0xFFFF, 0, 0, ".", ",", 1, nullptr}, 20, LXERR_NOROOM, ""},
+      {{0x10000, 0, 0, ".", ",", 1, nullptr}, 20, LXERR_FORMAT, ""},
+      {{0, 0, 0x10003, ".", ",", 1, nullptr}, 8, LXERR_FORMAT, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.want) + " size " + std::to_string(c.size));

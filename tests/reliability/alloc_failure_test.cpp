@@ -268,7 +268,7 @@ TEST_F(AllocationFailure, EveryAllocationOfEveryCallFailsCleanly) {
 }
 
 // A refused block must not leave a sort half loaded: after a failed first handle, handles of the
-// same sort share one table again, and the last one frees it.
+// same sort share one table again, which stays loaded after the last of them.
 TEST_F(AllocationFailure, FailedHandleLeavesNoCacheEntry) {
   const long idle = faults::liveBlocks();
   for (long n = 0; n < 8; ++n) {
@@ -294,7 +294,7 @@ TEST_F(AllocationFailure, FailedHandleLeavesNoCacheEntry) {
     EXPECT_EQ(lxldestroy(a), 1);
     EXPECT_EQ(faults::liveBlocks(), withBoth - 1);  // only a's record: the table is shared
     EXPECT_EQ(lxldestroy(b), 1);
-    EXPECT_LT(faults::liveBlocks(), withBoth - 1);  // b's record and the table
+    EXPECT_EQ(faults::liveBlocks(), withBoth - 2);  // b's record: the table is kept for the next handle
     EXPECT_GE(faults::liveBlocks(), base);
   }
   lingdata::resetForTests();

@@ -86,7 +86,10 @@ HANDLE CreateFileA(const char *path, DWORD access, DWORD share, void *security, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: opening a FIFO that has no writer would otherwise wait for one, and a
+  // device could wait for its line. Only a regular file is kept, and a read of a regular file
+  // does not heed the flag.
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     SetLastError(errorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
