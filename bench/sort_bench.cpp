@@ -3,10 +3,10 @@
 // ucol_getSortKey; each word against the next in the list, and against the next in sorted order
 // (neighbour pairs, which share their first syllables); and sorting the 10,000 words, by
 // comparison (std::sort with each library's comparison) and by keys (each library's keys made and
-// sorted by the same code). The sort is the default sort of en-US from the data directory that
-// KDN_NLS names, or, without one, a Latin sort built here (accented letters share their base
-// letter's primary weight and differ in the secondary, as at ICU's secondary strength). Before
-// timing, the comparison is checked against the keys for every word with its neighbours.
+// sorted by the same code: a radix sort on the key bytes, and std::sort with memcmp). The sort is
+// the default sort of en-US from the data directory that KDN_NLS names, or, without one, a Latin
+// sort built here (accented letters share their base letter's primary weight and differ in the
+// secondary, as at ICU's secondary strength). Before timing, the comparison is checked against the keys for every word with its neighbours.
 #include "lingdata/lingdata.h"
 
 #include "talvex.h"
@@ -361,9 +361,10 @@ void BM_IcuSortByStrcoll(benchmark::State &state) {
 }
 
 // Sorting by keys: every word's key into one block, then the keys sorted as bytes. The usual way
-// sorts them with their first 8 bytes beside them as a number (the bytes in big-endian order, so
-// that numbers order as the bytes do), comparing the rest only where those are equal; the plain
-// way compares every pair with memcmp. Both libraries' keys go through the same code.
+// is a most-significant-byte radix sort, with each key's first 8 bytes kept beside it as a number
+// (the bytes in big-endian order), so that the first levels read no key bytes; groups of fewer
+// than 32 keys are sorted by comparing their bytes from the level reached. The plain way compares
+// every pair with memcmp. Both libraries' keys go through the same code.
 struct KeyRef {
   std::uint64_t head;
   const unsigned char *bytes;
@@ -381,9 +382,53 @@ bool keyBytesLess(const KeyRef &a, const KeyRef &b) {
   return r != 0 ? r < 0 : a.length < b.length;
 }
 
-bool keyLess(const KeyRef &a, const KeyRef &b) {
-  if (a.head != b.head) return a.head < b.head;
-  return keyBytesLess(a, b);
+// The radix of a key at byte `depth`: 0 past its end, else the byte + 1.
+unsigned keyDigit(const KeyRef &k, std::size_t depth) {
+  if (depth >= k.length) return 0;
+  if (depth < 8) return static_cast<unsigned>(k.head >> (56 - 8 * depth) & 0xFF) + 1;
+  return static_cast<unsigned>(k.bytes[depth]) + 1;
+}
+
+// Sorts keys[0, n) that share their first `depth` bytes, through `spare` (room for n keys).
+void radixSortKeys(KeyRef *keys, KeyRef *spare, std::size_t n, std::size_t depth) {
+  for (;;) {
+    if (n < 64) {
+      std::sort(keys, keys + n, [depth](const KeyRef &a, const KeyRef &b) {
+        const std::size_t m = std::min(a.length, b.length);
+        const int r = m > depth ? std::memcmp(a.bytes + depth, b.bytes + depth, m - depth) : 0;
+        return r != 0 ? r < 0 : a.length < b.length;
+      });
+      return;
+    }
+    std::size_t count[257] = {};
+    unsigned lo = 256;
+    unsigned hi = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned d = keyDigit(keys[i], depth);
+      ++count[d];
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    if (lo == hi) {
+      // One digit for all: the keys end here together (all equal), or share one more byte.
+      if (lo == 0) return;
+      ++depth;
+      continue;
+    }
+    std::size_t at[257];
+    std::size_t sum = 0;
+    for (unsigned d = lo; d <= hi; ++d) {
+      at[d] = sum;
+      sum += count[d];
+    }
+    for (std::size_t i = 0; i < n; ++i) spare[at[keyDigit(keys[i], depth)]++] = keys[i];
+    std::memcpy(keys, spare, n * sizeof *keys);
+    // Digit 0: keys that end here, all equal. Each other digit's group ends where `at` now points.
+    for (unsigned d = lo < 1 ? 1 : lo; d <= hi; ++d) {
+      if (count[d] > 1) radixSortKeys(keys + at[d] - count[d], spare, count[d], depth + 1);
+    }
+    return;
+  }
 }
 
 template <typename MakeKey>
@@ -391,6 +436,7 @@ void sortByKeys(benchmark::State &state, bool withHeads, MakeKey makeKey) {
   Fixture &f = fixture();
   std::vector<unsigned char> block(f.words.size() * 512);
   std::vector<KeyRef> keys(f.words.size());
+  std::vector<KeyRef> spare(f.words.size());
   for (auto _ : state) {
     unsigned char *at = block.data();
     for (std::size_t i = 0; i < f.words.size(); ++i) {
@@ -399,12 +445,14 @@ void sortByKeys(benchmark::State &state, bool withHeads, MakeKey makeKey) {
       at += n;
     }
     if (withHeads) {
-      std::sort(keys.begin(), keys.end(), keyLess);
+      radixSortKeys(keys.data(), spare.data(), keys.size(), 0);
     } else {
       std::sort(keys.begin(), keys.end(), keyBytesLess);
     }
     benchmark::DoNotOptimize(keys.data());
   }
+  // Both ways must give the keys in byte order.
+  if (!std::is_sorted(keys.begin(), keys.end(), keyBytesLess)) state.SkipWithError("the keys are not in order");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.words.size()));
 }
 

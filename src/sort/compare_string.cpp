@@ -236,14 +236,88 @@ int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1
 }  // namespace
 
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                               int len2) {
+                               int len2) noexcept {
   const bool pastNuls = settleLengths(flags, len1, len2);
   return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
 }
 
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
-                     int secondaryDifference) {
+                     int secondaryDifference) noexcept {
   return compareExactFrom(sortIndexOf(table), pastNuls, s1, len1, s2, len2, secondaryDifference);
+}
+
+// Most comparisons are decided at the first code unit in which the two texts differ: code units
+// they share weigh the same in both, so they are stepped over, four at a time, and the units at
+// each difference are weighed. While those are of the common kind (one primary and one secondary
+// byte each, see SortIndex), a primary difference decides and a secondary one is kept while the
+// search goes on to the next difference; the full loop takes over at a unit of another kind.
+int compareStringsExact(const SortIndex &index, int flags, const wchar *s1, int len1, const wchar *s2, int len2,
+                        int from, int secondaryDifference) noexcept {
+  const std::uint32_t *latin = index.latin();
+  auto weight = [latin, &index](std::uint16_t c) {
+    if (c < 0x100) [[likely]]
+      return latin[c];
+    return index.unit(c);
+  };
+  // Most texts differ in their first code unit: that case is settled before anything else. Both
+  // first units may be read (a text of length -1 holds at least its NUL, which is never of the
+  // common kind).
+  if (from == 0 && len1 != 0 && len2 != 0 && len1 >= -1 && len2 >= -1) {
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[0]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[0]));
+    if ((e1 & e2 & SortIndex::fastUnit) && ((e1 ^ e2) >> 8))
+      return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+  }
+  // Lengths of -1 are settled apart, so that given lengths cost one test.
+  const bool counted = (len1 != -1) & (len2 != -1);
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (!counted) [[unlikely]]
+    pastNuls = settleLengths(flags, len1, len2);
+  const int n = len1 < len2 ? len1 : len2;
+  int k = from;
+  for (;;) {
+    const int start = k;
+    // Without a difference both stay 0: the NUL, which is never of the common kind.
+    std::uint16_t c1 = 0;
+    std::uint16_t c2 = 0;
+    k = firstDifferenceOrNul(s1, s2, k, n, counted, c1, c2);
+    if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
+      const int end = commonCharacterEnd(index.view, s1, start, k);
+      if (end != k) {
+        k = end;
+        break;
+      }
+    }
+    const std::uint32_t e1 = weight(c1);
+    const std::uint32_t e2 = weight(c2);
+    if (e1 & e2 & SortIndex::fastUnit) {
+      if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+      if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+      ++k;
+      continue;
+    }
+    if (k == n || c1 != c2) break;
+    // A NUL both texts hold ends the comparison there unless NULs are stepped over.
+    if (!pastNuls) return secondaryDifference;
+    ++k;
+  }
+  for (; k < n; ++k) {
+    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[k]));
+    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[k]));
+    if ((e1 & e2 & SortIndex::fastUnit) == 0) {
+      // Weighing both would start with these two primary bytes: when they differ, they decide.
+      if ((e1 & e2 & SortIndex::leadKnown) && ((e1 ^ e2) & 0xFF00))
+        return static_cast<int>(SortIndex::leadByte(e1)) - static_cast<int>(SortIndex::leadByte(e2));
+      break;
+    }
+    // Two equal units of the common kind differ in neither byte and fall through.
+    if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+    const int d = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    secondaryDifference = secondaryDifference != 0 ? secondaryDifference : d;
+  }
+  // Out of text: the longer string sorts after, else the secondary difference decides.
+  if (k == n) return len1 > n ? 1 : (len2 > n ? -1 : secondaryDifference);
+  return compareExactRest(*index.view.table, pastNuls, s1 + k, len1 - k, s2 + k, len2 - k, secondaryDifference);
 }
 
 }  // namespace talvex::sort

@@ -21,7 +21,7 @@ namespace talvex::sort {
 // lower-cased first. No code unit beyond either length, or beyond the NUL of a string of length
 // -1, is read. Only the shared tables are read: any number of threads may compare at once.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                          int len2);
+                          int len2) noexcept;
 
 // compareStrings with LXCMP_IGNORECASE.
 // A length of -1 means up to the NUL: it becomes INT_MAX, and then comparing past NULs is off.
@@ -40,12 +40,18 @@ inline bool settleLengths(int flags, int &len1, int &len2) {
 }
 
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                               int len2);
+                               int len2) noexcept;
+// compareStrings without LXCMP_IGNORECASE from code unit `from` on, the units before it being of
+// the common kind in both texts, equal in their primary bytes, with the first secondary difference
+// among them (or 0): what the first blocks of compareStrings do not settle. Kept out of line, so
+// that the common case needs no registers saved.
+[[gnu::noinline]] int compareStringsExact(const SortIndex &index, int flags, const wchar *s1, int len1,
+                                          const wchar *s2, int len2, int from, int secondaryDifference) noexcept;
 // The case-exact comparison from a point where neither string has weight bytes of an earlier
 // character left over, with the first secondary difference found before it (or 0); `pastNuls` as
 // compareStrings has settled it.
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,
-                     int secondaryDifference);
+                     int secondaryDifference) noexcept;
 
 // The first position from `k` below `n` at which the two texts differ or both hold a NUL, with
 // the two code units there in `c1` and `c2`; `n` (and the units untouched) when there is none.
@@ -106,81 +112,34 @@ inline int commonCharacterEnd(const SortView &view, const wchar *s, int start, i
   return k;
 }
 
-// Most comparisons are decided at the first code unit in which the two texts differ: code units
-// they share weigh the same in both, so they are stepped over, four at a time, and the units at
-// each difference are weighed. While those are of the common kind (one primary and one secondary
-// byte each, see SortIndex), a primary difference decides and a secondary one is kept while the
-// search goes on to the next difference; the full loop takes over at a unit of another kind.
+// The differences of two texts of at least four code units each, found block by block, settle
+// most comparisons while the units there are Latin units of the common kind: the first primary
+// difference decides and the first secondary one is kept. That is all this does, with no set-up,
+// before the whole comparison takes over at the first unit of another kind. A unit that may pair
+// with the one before it (in a sort with contractions) is left to the whole comparison, as is a
+// NUL (or the end of the shorter text), which is never of the common kind.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                          int len2) {
+                          int len2) noexcept {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
-  const std::uint32_t *latin = index.latin();
-  auto weight = [latin, &index](std::uint16_t c) {
-    if (c < 0x100) [[likely]]
-      return latin[c];
-    return index.unit(c);
-  };
-  // Most texts differ in their first code unit: that case is settled before anything else. Both
-  // first units may be read (a text of length -1 holds at least its NUL, which is never of the
-  // common kind).
-  if (len1 != 0 && len2 != 0 && len1 >= -1 && len2 >= -1) {
-    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[0]));
-    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[0]));
-    if ((e1 & e2 & SortIndex::fastUnit) && ((e1 ^ e2) >> 8))
-      return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-  }
-  // Lengths of -1 are settled apart, so that given lengths cost one test.
-  const bool counted = (len1 != -1) & (len2 != -1);
-  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
-  if (!counted) [[unlikely]]
-    pastNuls = settleLengths(flags, len1, len2);
-  const int n = len1 < len2 ? len1 : len2;
-  int secondaryDifference = 0;
   int k = 0;
-  for (;;) {
-    const int start = k;
-    // Without a difference both stay 0: the NUL, which is never of the common kind.
-    std::uint16_t c1 = 0;
-    std::uint16_t c2 = 0;
-    k = firstDifferenceOrNul(s1, s2, k, n, counted, c1, c2);
-    if (index.view.firstContraction <= 0xFFFF) [[unlikely]] {
-      const int end = commonCharacterEnd(index.view, s1, start, k);
-      if (end != k) {
-        k = end;
-        break;
-      }
-    }
-    const std::uint32_t e1 = weight(c1);
-    const std::uint32_t e2 = weight(c2);
-    if (e1 & e2 & SortIndex::fastUnit) {
+  int secondaryDifference = 0;
+  if (std::endian::native == std::endian::little && len1 >= 4 && len2 >= 4) {
+    const int n = len1 < len2 ? len1 : len2;
+    for (;;) {
+      std::uint16_t c1 = 0;
+      std::uint16_t c2 = 0;
+      const int at = firstDifferenceOrNul(s1, s2, k, n, true, c1, c2);
+      if ((c1 | c2) >= 0x100 || (at != 0 && !index.withoutPairs)) break;
+      const std::uint32_t e1 = index.latin()[c1];
+      const std::uint32_t e2 = index.latin()[c2];
+      if ((e1 & e2 & SortIndex::fastUnit) == 0) break;
       if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
       if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
-      ++k;
-      continue;
+      k = at + 1;
     }
-    if (k == n || c1 != c2) break;
-    // A NUL both texts hold ends the comparison there unless NULs are stepped over.
-    if (!pastNuls) return secondaryDifference;
-    ++k;
   }
-  for (; k < n; ++k) {
-    const std::uint32_t e1 = weight(static_cast<std::uint16_t>(s1[k]));
-    const std::uint32_t e2 = weight(static_cast<std::uint16_t>(s2[k]));
-    if ((e1 & e2 & SortIndex::fastUnit) == 0) {
-      // Weighing both would start with these two primary bytes: when they differ, they decide.
-      if ((e1 & e2 & SortIndex::leadKnown) && ((e1 ^ e2) & 0xFF00))
-        return static_cast<int>(SortIndex::leadByte(e1)) - static_cast<int>(SortIndex::leadByte(e2));
-      break;
-    }
-    // Two equal units of the common kind differ in neither byte and fall through.
-    if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
-    const int d = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
-    secondaryDifference = secondaryDifference != 0 ? secondaryDifference : d;
-  }
-  // Out of text: the longer string sorts after, else the secondary difference decides.
-  if (k == n) return len1 > n ? 1 : (len2 > n ? -1 : secondaryDifference);
-  return compareExactRest(*handle.sortTable, pastNuls, s1 + k, len1 - k, s2 + k, len2 - k, secondaryDifference);
+  return compareStringsExact(index, flags, s1, len1, s2, len2, k, secondaryDifference);
 }
 
 }  // namespace talvex::sort

@@ -127,7 +127,7 @@ void PageCache::load(const SortView &view, unsigned char p) {
   simple = prefix == 0 && width == 1 && secondary != nullptr && secondaryWidth <= 1;
 }
 
-SortIndex::SortIndex(const SortTable &table) : view(table) {
+SortIndex::SortIndex(const SortTable &table) : view(table), withoutPairs(view.contractions.empty()) {
   unsigned slots = 0;
   for (unsigned page = 0; page < 256 && slots < maxFastPages; ++page) {
     PageCache cache;

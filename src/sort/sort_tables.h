@@ -124,6 +124,8 @@ struct SortIndex {
   const std::uint32_t *latin() const { return latinUnits; }
 
   SortView view;
+  // The sort has no contraction list: a code unit weighs the same whatever comes before it.
+  bool withoutPairs = false;
   unsigned char pageSlot[256] = {};
   std::uint32_t units[maxFastPages + 1][256] = {};
   std::uint32_t latinUnits[256] = {};

@@ -1,8 +1,14 @@
 // compare_test.cpp: linguistic comparison under the hand-made sorts, results worked out by hand
 // from the weights (a primary or secondary difference is the difference of the two bytes).
 #include "sort/sort_fixtures.h"
+#include "sort/sort_tables.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 
 namespace talvex::test {
 namespace {
@@ -249,6 +255,148 @@ TEST(CompareW, IgnoreCaseWhenTheCaseMappingFails) {
   EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("abc"), -1), 1);
   EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("ABC"), -1), 0);
   EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, LXTEXT("ABC"), -1, LXTEXT("abd"), -1), 0x12 - 0x13);
+}
+
+// The case-exact comparison done the plain way: each string weighed one character at a time with
+// the sort's tables (no derived look-ups, no skipping of shared units), only when its primary bytes
+// are all compared, and the weights compared byte by byte.
+int walkCompare(const SortTable &table, int flags, const wchar *s1, int len1, const wchar *s2, int len2) {
+  bool pastNuls = (flags & LXCMP_PASTNULS) != 0;
+  if (len1 == -1) len1 = INT_MAX, pastNuls = false;
+  if (len2 == -1) len2 = INT_MAX, pastNuls = false;
+  sort::CharacterWeights w1;
+  sort::CharacterWeights w2;
+  int secondaryDifference = 0;
+  auto weigh = [&table](sort::CharacterWeights &w, const wchar *&s, int &len) {
+    const unsigned used = sort::weighCharacter(table, w, s, static_cast<std::size_t>(len));
+    s += used;
+    len -= static_cast<int>(used);
+  };
+  while (len1 > 0 && len2 > 0) {
+    if (w1.primaryLength > 0) {
+      if (s2[0] == 0) return 1;
+      weigh(w2, s2, len2);
+    } else if (w2.primaryLength > 0) {
+      if (s1[0] == 0) return -1;
+      weigh(w1, s1, len1);
+    } else {
+      if (s1[0] == 0) {
+        if (s2[0] != 0) return -1;
+        if (!pastNuls) break;
+        ++s1, ++s2, --len1, --len2;
+        continue;
+      }
+      if (s2[0] == 0) return 1;
+      weigh(w1, s1, len1);
+      weigh(w2, s2, len2);
+    }
+    const unsigned m = std::min(w1.primaryLength, w2.primaryLength);
+    for (unsigned k = 0; k < m; ++k) {
+      const int d = w1.primary[w1.primaryStart + k] - w2.primary[w2.primaryStart + k];
+      if (d != 0) return d;
+    }
+    w1.primaryStart += m, w1.primaryLength -= m;
+    w2.primaryStart += m, w2.primaryLength -= m;
+    if (secondaryDifference != 0) continue;
+    const unsigned m2 = std::min(w1.secondaryLength, w2.secondaryLength);
+    for (unsigned k = 0; k < m2 && secondaryDifference == 0; ++k)
+      secondaryDifference = w1.secondary[w1.secondaryStart + k] - w2.secondary[w2.secondaryStart + k];
+    if (secondaryDifference == 0) {
+      w1.secondaryStart += m2, w1.secondaryLength -= m2;
+      w2.secondaryStart += m2, w2.secondaryLength -= m2;
+    }
+  }
+  if (len1 > 0 && len2 <= 0) return 1;
+  if (len2 > 0 && len1 <= 0) return -1;
+  return secondaryDifference;
+}
+
+// Random pairs over `pool`, mostly a text and a copy changed in one place, cut or lengthened (so
+// that they share long beginnings), with given lengths and lengths of -1, with and without
+// LXCMP_PASTNULS: lxCompareStringW must give the plain walk's result, value and all.
+void compareWithWalk(LXHANDLE h, std::vector<wchar> pool, int rounds) {
+  for (const ContractionEntry &e : sort::SortView(*h->sortTable).contractions) {
+    pool.push_back(static_cast<wchar>(sort::load(e.first)));
+    pool.push_back(static_cast<wchar>(sort::load(e.second)));
+  }
+  std::uint32_t state = 2463534242u;
+  auto next = [&state](std::uint32_t below) {
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+    return state % below;
+  };
+  auto unit = [&] { return pool[next(static_cast<std::uint32_t>(pool.size()))]; };
+  int failures = 0;
+  for (int round = 0; round < rounds && failures < 10; ++round) {
+    WString a;
+    for (std::uint32_t n = next(13); n > 0; --n) a.push_back(unit());
+    WString b = a;
+    switch (next(5)) {
+      case 0: b.clear(); for (std::uint32_t n = next(13); n > 0; --n) b.push_back(unit()); break;
+      case 1: if (!b.empty()) b[next(static_cast<std::uint32_t>(b.size()))] = unit(); break;
+      case 2: b.resize(next(static_cast<std::uint32_t>(b.size()) + 1)); break;
+      case 3: b.push_back(unit()); break;
+      default: if (!b.empty()) b.insert(b.begin() + next(static_cast<std::uint32_t>(b.size())), unit()); break;
+    }
+    if (next(2)) std::swap(a, b);
+    const bool terminated = next(4) == 0;
+    const int flags = next(2) ? LXCMP_PASTNULS : 0;
+    WString t1 = a;
+    WString t2 = b;
+    if (terminated) t1.push_back(0), t2.push_back(0);
+    const std::vector<wchar> b1 = exact(t1);
+    const std::vector<wchar> b2 = exact(t2);
+    const int len1 = terminated ? -1 : static_cast<int>(a.size());
+    const int len2 = terminated ? -1 : static_cast<int>(b.size());
+    const int want = walkCompare(*h->sortTable, flags, b1.data(), len1, b2.data(), len2);
+    const int got = lxCompareStringW(h, flags, b1.data(), len1, b2.data(), len2);
+    if (got != want) {
+      ++failures;
+      ADD_FAILURE() << "round " << round << ", flags " << flags << ", lengths " << len1 << " " << len2 << ": "
+                    << narrow(a) << " / " << narrow(b) << ": " << got << ", the walk gives " << want;
+    }
+  }
+}
+
+// Units of every kind the hand-made sorts have: letters of both cases, a contraction's units,
+// expansions, page 1's two-byte weights with a prefix, page 2's weight 00, a unit of no page, the
+// NUL, digits and punctuation.
+std::vector<wchar> fixturePool() {
+  return {'a', 'b', 'e', 'h', 'A', 'C', 'c', 'H', '0', '9', '-', ' ', 0, 0x00C6, 0x00DF, 0x00E6, 0x00E9,
+          0x00C9, 0x0100, 0x0101, 0x01FF, 0x0200, 0x0201, 0x0204, 0x4E00};
+}
+
+TEST(CompareW, FixtureSortsGiveThePlainWalksResults) {
+  const SortFile sorts[] = {miniSort(), plainSort(), codeUnitSort(0), codeUnitSort(1)};
+  for (const SortFile &file : sorts) {
+    SCOPED_TRACE(file.sortId);
+    LoadedSort sort(file);
+    ASSERT_NE(sort.handle(), nullptr);
+    compareWithWalk(sort.handle(), fixturePool(), 20000);
+  }
+}
+
+TEST(CompareW, BundledSortsGiveThePlainWalksResults) {
+  const std::string dir = bundledDataDir();
+  if (dir.empty() || !std::filesystem::exists(std::filesystem::path(dir) / "LX1BOOT.D")) {
+    GTEST_SKIP() << "no bundled sort data in this build";
+  }
+  lingdata::resetForTests();
+  ScopedEnv nls("KDN_NLS", dir);
+  const BootTable *boot = getBootTable();
+  ASSERT_NE(boot, nullptr);
+  std::vector<wchar> pool = fixturePool();
+  for (wchar c : std::initializer_list<wchar>{0x00C4, 0x00E4, 0x00F6, 0x00FC, 0x00E5, 0x00F1, 0x00E7, 0x0131, 0x0133, 0x0141, 0x0142, 0x010D,
+                  0x0161, 0x0391, 0x03B1, 0x0410, 0x0430, 0x05D0, 0x0627, 0x3042, 0xAC00, 'l', 'L', 's', 'z'})
+    pool.push_back(c);
+  for (const SortListEntry &entry : boot->sortList()) {
+    const char *name = boot->name(entry);
+    SCOPED_TRACE(name);
+    LXHANDLE h = lxlgetA(0x0409, name);
+    ASSERT_NE(h, nullptr);
+    compareWithWalk(h, pool, 3000);
+    EXPECT_EQ(lxldestroy(h), 1);
+  }
+  lingdata::resetForTests();
 }
 
 }  // namespace
