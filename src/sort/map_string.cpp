@@ -1,8 +1,11 @@
 // map_string.cpp: lower case, upper case, initial capitals and the special map. The sort's maps
 // come first; what they do not cover goes to Windows' case mapping for the handle's language (or,
-// for the special map, stays as it is).
+// for the special map, stays as it is). Letters, their case and digits are classified by the
+// platform's character types, for every script; the derived case table answers both the class and
+// the simple mapping of a code unit in one look-up.
 #include "sort/map_string.h"
 
+#include "sort/case_table.h"
 #include "sort/sort_tables.h"
 
 #include "talvex.h"
@@ -59,21 +62,52 @@ Step tableStep(const MapContext &context, MapOf mapOf, unsigned twoUnits, DWORD 
   return {0, used, 2};
 }
 
+// The classes and simple mappings of code units, from the derived table of the handle's sort and
+// language.
+struct TableClasses {
+  const CaseTable &table;
+  std::uint8_t flags(std::uint16_t c) const { return table.flags(c); }
+  std::uint16_t upper(std::uint16_t c) const { return table.upper(c); }
+  std::uint16_t lower(std::uint16_t c) const { return table.lower(c); }
+};
+
+// The same asked of the platform one code unit at a time, when no table could be made: every
+// letter then takes the table step, with the per-unit platform mapping as its fallback.
+struct PlatformClasses {
+  static std::uint8_t flags(std::uint16_t c) {
+    return static_cast<std::uint8_t>(platformCaseClass(static_cast<wchar>(c)) | caseSlowUpper | caseSlowLower);
+  }
+  static std::uint16_t upper(std::uint16_t c) { return c; }
+  static std::uint16_t lower(std::uint16_t c) { return c; }
+};
+
 // The loops below keep the room left as capacity - out: every position and every second output
 // code unit takes one unit of it, and a position that finds none gives LXERR_NOROOM (the units
-// written so far stay).
+// written so far stay). A code unit without its operation's slow flag maps to its simple form
+// (itself when it is not of the case that changes); one with the flag is copied when it is not of
+// that case, and otherwise takes the table step.
 
-// LXMAP_LOWERCASE and LXMAP_UPPERCASE over the sort's map: code units of the other case
-// (`otherCase`, a class bit) go through the map, the rest are copied.
-int mapCase(const MapContext &context, MapOf mapOf, unsigned otherCase, DWORD fallback, wchar *dest,
-            std::size_t capacity, const wchar *src, std::size_t n) {
+// LXMAP_LOWERCASE and LXMAP_UPPERCASE over the sort's map.
+template <bool toUpper, typename Classes>
+int mapCase(const MapContext &context, const Classes &classes, wchar *dest, std::size_t capacity, const wchar *src,
+            std::size_t n) {
+  constexpr std::uint8_t otherCase = toUpper ? caseLower : caseUpper;
+  constexpr std::uint8_t slow = toUpper ? caseSlowUpper : caseSlowLower;
+  const MapOf mapOf = toUpper ? &SortTable::upperMap : &SortTable::lowerMap;
+  const DWORD fallback = toUpper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE;
   std::size_t used = 0;
   std::size_t out = 0;
   while (used < n) {
     if (out == capacity) return LXERR_NOROOM;
-    const wchar c = src[used];
-    if ((unitClass(c) & otherCase) == 0) {
-      dest[out++] = c;
+    const auto c = static_cast<std::uint16_t>(src[used]);
+    const std::uint8_t f = classes.flags(c);
+    if ((f & slow) == 0) {
+      dest[out++] = static_cast<wchar>(toUpper ? classes.upper(c) : classes.lower(c));
+      ++used;
+      continue;
+    }
+    if ((f & otherCase) == 0) {
+      dest[out++] = static_cast<wchar>(c);
       ++used;
       continue;
     }
@@ -99,50 +133,65 @@ int mapSpecial(const MapContext &context, wchar *dest, std::size_t capacity, con
   return static_cast<int>(out);
 }
 
-// A word is a run of letters and digits: its first code unit is upper-cased when it is lower
-// case, the others lower-cased when they are upper case; everything else is copied.
-int mapInitialCapitals(const MapContext &context, wchar *dest, std::size_t capacity, const wchar *src,
-                       std::size_t n) {
+// One code unit of a word through the case of `toUpper` (the first unit is upper-cased, the others
+// lower-cased), at src[used], with room for at least one unit.
+template <bool toUpper, typename Classes>
+int wordUnit(const MapContext &context, const Classes &classes, std::uint8_t f, wchar *dest, std::size_t capacity,
+             const wchar *src, std::size_t n, std::size_t &used, std::size_t &out) {
+  constexpr std::uint8_t otherCase = toUpper ? caseLower : caseUpper;
+  constexpr std::uint8_t slow = toUpper ? caseSlowUpper : caseSlowLower;
+  const auto c = static_cast<std::uint16_t>(src[used]);
+  if ((f & slow) == 0) {
+    dest[out++] = static_cast<wchar>(toUpper ? classes.upper(c) : classes.lower(c));
+    ++used;
+    return 0;
+  }
+  if ((f & otherCase) == 0) {
+    dest[out++] = static_cast<wchar>(c);
+    ++used;
+    return 0;
+  }
+  const Step step = tableStep(context, toUpper ? &SortTable::upperMap : &SortTable::lowerMap, 1,
+                              toUpper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, src + used, n - used, dest + out,
+                              capacity - out);
+  if (step.status) return step.status;
+  used += step.used;
+  out += step.written;
+  return 0;
+}
+
+// A word is a run of letters and digits of any script: its first code unit is upper-cased when it
+// is lower case (or title case), the others lower-cased when they are upper case (or title case);
+// everything else is copied.
+template <typename Classes>
+int mapInitialCapitals(const MapContext &context, const Classes &classes, wchar *dest, std::size_t capacity,
+                       const wchar *src, std::size_t n) {
   std::size_t used = 0;
   std::size_t out = 0;
   while (used < n) {
     if (out == capacity) return LXERR_NOROOM;
-    const wchar first = src[used];
-    const unsigned firstClass = unitClass(first);
-    if ((firstClass & unitAlnum) == 0) {
-      dest[out++] = first;  // between words
-      ++used;
+    const std::uint8_t first = classes.flags(static_cast<std::uint16_t>(src[used]));
+    if ((first & caseAlnum) == 0) {
+      dest[out++] = src[used++];  // between words
       continue;
     }
-    if (firstClass & unitLower) {
-      const Step step =
-          tableStep(context, &SortTable::upperMap, 1, LCMAP_UPPERCASE, src + used, n - used, dest + out, capacity - out);
-      if (step.status) return step.status;
-      used += step.used;
-      out += step.written;
-    } else {
-      dest[out++] = first;
-      ++used;
-    }
+    if (int r = wordUnit<true>(context, classes, first, dest, capacity, src, n, used, out)) return r;
     // The rest of the word; the code unit that ends it is left to the outer loop.
     while (used < n) {
-      const wchar c = src[used];
-      const unsigned cClass = unitClass(c);
-      if ((cClass & unitAlnum) == 0) break;
+      const std::uint8_t f = classes.flags(static_cast<std::uint16_t>(src[used]));
+      if ((f & caseAlnum) == 0) break;
       if (out == capacity) return LXERR_NOROOM;
-      if ((cClass & unitUpper) == 0) {
-        dest[out++] = c;
-        ++used;
-        continue;
-      }
-      const Step step =
-          tableStep(context, &SortTable::lowerMap, 1, LCMAP_LOWERCASE, src + used, n - used, dest + out, capacity - out);
-      if (step.status) return step.status;
-      used += step.used;
-      out += step.written;
+      if (int r = wordUnit<false>(context, classes, f, dest, capacity, src, n, used, out)) return r;
     }
   }
   return static_cast<int>(out);
+}
+
+// The case operations with the table when one could be made, else with the platform's classes.
+template <typename Run>
+int withClasses(const SortTable &table, std::uint16_t language, Run run) {
+  if (const CaseTable *cases = caseTableFor(table, language)) return run(TableClasses{*cases});
+  return run(PlatformClasses{});
 }
 
 }  // namespace
@@ -171,7 +220,8 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
   if (n == 0) return 0;
 
   const SortTable &table = *handle.sortTable;
-  const MapContext context{table, handle.lcid & 0xFFFF};
+  const auto language = static_cast<std::uint16_t>(handle.lcid & 0xFFFF);
+  const MapContext context{table, language};
   const auto room = static_cast<std::size_t>(capacity);
   switch (operation) {
     case LXMAP_LOWERCASE:
@@ -183,8 +233,10 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
         int r = win::LCMapStringW(context.language, flag, src, static_cast<int>(n), dest, capacity);
         return r == 0 ? LXERR_INVALID : r;
       }
-      return lower ? mapCase(context, &SortTable::lowerMap, unitUpper, flag, dest, room, src, n)
-                   : mapCase(context, &SortTable::upperMap, unitLower, flag, dest, room, src, n);
+      return withClasses(table, language, [&](const auto &classes) {
+        return lower ? mapCase<false>(context, classes, dest, room, src, n)
+                     : mapCase<true>(context, classes, dest, room, src, n);
+      });
     }
     case LXMAP_SPECIAL:
       if (table.specialMapOffset == 0) {
@@ -193,7 +245,9 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
       }
       return mapSpecial(context, dest, room, src, n);
     default:
-      return mapInitialCapitals(context, dest, room, src, n);
+      return withClasses(table, language, [&](const auto &classes) {
+        return mapInitialCapitals(context, classes, dest, room, src, n);
+      });
   }
 }
 

@@ -3,34 +3,8 @@
 
 #include "lingdata/lingdata.h"
 
-#include <array>
-#include <cstdint>
 
 namespace talvex::sort {
-
-// The case classes of a code unit as one look-up (the classes of isUpperUnit, isLowerUnit and
-// isAlnumUnit: the C library's default locale, so only Latin-1 code units have a class).
-inline constexpr unsigned unitUpper = 1;
-inline constexpr unsigned unitLower = 2;
-inline constexpr unsigned unitAlnum = 4;
-
-inline constexpr std::array<unsigned char, 256> unitClasses = [] {
-  std::array<unsigned char, 256> classes{};
-  for (unsigned u = 0; u < 256; ++u) {
-    const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
-    const bool lower = (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) || u == 0xAA || u == 0xB5 ||
-                       u == 0xBA;
-    const bool digit = u >= '0' && u <= '9';
-    classes[u] = static_cast<unsigned char>((upper ? unitUpper : 0) | (lower ? unitLower : 0) |
-                                            (upper || lower || digit ? unitAlnum : 0));
-  }
-  return classes;
-}();
-
-inline unsigned unitClass(wchar c) {
-  const auto u = static_cast<std::uint16_t>(c);
-  return u < 256 ? unitClasses[u] : 0;
-}
 
 // Maps `src` into `dest` (`capacity` code units) under `handle`; flags and lengths as lxMapStringW
 // takes them: the low four bits pick one of LXMAP_LOWERCASE, LXMAP_UPPERCASE, LXMAP_SPECIAL and

@@ -1,6 +1,7 @@
-// String mapping copies the code units that keep their case in runs and classifies code units with
-// one table: the table must agree with the case classes, and a run must stop where the room does
-// when two-unit outputs have used it up.
+// String mapping classifies and maps code units with one derived table: the table must agree with
+// the platform's answers for each unit, and a run must stop where the room does when two-unit
+// outputs have used it up.
+#include "sort/case_table.h"
 #include "sort/map_string.h"
 #include "sort/sort_fixtures.h"
 #include "sort/sort_tables.h"
@@ -10,13 +11,40 @@
 namespace talvex::test {
 namespace {
 
-TEST(MapStringClasses, TableAgreesWithTheCaseClassesForEveryCodeUnit) {
+using namespace win;
+
+// The derived table answers what the per-unit steps would: the platform's classes, the platform's
+// mapping of each letter alone, and the slow flag on every unit that starts an entry of a map.
+TEST(CaseTable, AgreesWithThePlatformForEveryCodeUnit) {
+  LoadedSort sort(miniSort());
+  const sort::CaseTable *table = sort::caseTableFor(*sort.table(), 0x0409);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(sort::caseTableFor(*sort.table(), 0x0409), table);
   for (unsigned u = 0; u <= 0xFFFF; ++u) {
     const auto c = static_cast<wchar>(u);
-    const unsigned want = (sort::isUpperUnit(c) ? sort::unitUpper : 0) | (sort::isLowerUnit(c) ? sort::unitLower : 0) |
-                          (sort::isAlnumUnit(c) ? sort::unitAlnum : 0);
-    ASSERT_EQ(sort::unitClass(c), want) << std::hex << u;
+    const std::uint8_t f = table->flags(static_cast<std::uint16_t>(u));
+    ASSERT_EQ(f & (sort::caseUpper | sort::caseLower | sort::caseAlnum), sort::platformCaseClass(c)) << std::hex << u;
+    wchar up = c;
+    wchar low = c;
+    if (f & sort::caseLower) {
+      ASSERT_EQ(win::LCMapStringW(0x0409, LCMAP_UPPERCASE, &c, 1, &up, 1), 1);
+    }
+    if (f & sort::caseUpper) {
+      ASSERT_EQ(win::LCMapStringW(0x0409, LCMAP_LOWERCASE, &c, 1, &low, 1), 1);
+    }
+    EXPECT_EQ(table->upper(static_cast<std::uint16_t>(u)), static_cast<std::uint16_t>(up)) << std::hex << u;
+    EXPECT_EQ(table->lower(static_cast<std::uint16_t>(u)), static_cast<std::uint16_t>(low)) << std::hex << u;
+    const bool inUpperMap = u == 'a' || u == 'i' || u == 0xDF || u == 0x01C5;
+    const bool inLowerMap = u == 'A' || u == 'I' || u == 0xC4 || u == 0x01C5;
+    EXPECT_EQ((f & sort::caseSlowUpper) != 0, inUpperMap) << std::hex << u;
+    EXPECT_EQ((f & sort::caseSlowLower) != 0, inLowerMap) << std::hex << u;
   }
+  // Another sort with other maps has a table of its own.
+  LoadedSort plain(plainSort());
+  const sort::CaseTable *other = sort::caseTableFor(*plain.table(), 0x0409);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, table);
+  EXPECT_EQ(other->flags('a') & sort::caseSlowUpper, 0);
 }
 
 TEST(MapStringW, RoomAfterTwoUnitOutputs) {

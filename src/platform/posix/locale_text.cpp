@@ -1,5 +1,5 @@
-// locale_text.cpp: LCMapString (upper and lower case) and CompareString (linguistic comparison
-// through one shared ICU collator per locale and strength).
+// locale_text.cpp: LCMapString (upper and lower case), GetStringTypeW (character types) and
+// CompareString (linguistic comparison through one shared ICU collator per locale and strength).
 #include "platform/posix/locale_buffer.h"
 #include "platform/posix/locale_data.h"
 
@@ -104,6 +104,64 @@ int compareWide(int index, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2
 
 constexpr DWORD compareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE;
 
+// The CT_CTYPE1 type of one code unit, by its Unicode general category as Windows groups them:
+// letters (and letter numbers) are alphabetic, upper case is Lu, lower case Ll and the Latin-1
+// ordinal indicators, a title-case letter is both; digits are the decimal digits of every script
+// and the digit-valued numbers (superscripts); punctuation covers the symbols too.
+WORD characterType(char16_t c) {
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  if (category == U_UNASSIGNED) return 0;
+  WORD type = C1_DEFINED;
+  switch (category) {
+    case U_UPPERCASE_LETTER:
+      type |= C1_ALPHA | C1_UPPER;
+      break;
+    case U_LOWERCASE_LETTER:
+      type |= C1_ALPHA | C1_LOWER;
+      break;
+    case U_TITLECASE_LETTER:
+      type |= C1_ALPHA | C1_UPPER | C1_LOWER;
+      break;
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_LETTER_NUMBER:
+      type |= C1_ALPHA;
+      if (c == 0x00AA || c == 0x00BA) type |= C1_LOWER;
+      break;
+    case U_DECIMAL_DIGIT_NUMBER:
+      type |= C1_DIGIT;
+      break;
+    case U_OTHER_NUMBER:
+      if (u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) == U_NT_DIGIT) type |= C1_DIGIT;
+      type |= C1_PUNCT;
+      break;
+    case U_CONTROL_CHAR:
+      type |= C1_CNTRL;
+      break;
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+      type |= C1_PUNCT;
+      break;
+    default:
+      break;
+  }
+  if (u_isUWhiteSpace(c)) type |= C1_SPACE;
+  if (c == 0x09 || category == U_SPACE_SEPARATOR) type |= C1_BLANK;
+  if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') ||
+      (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF26) || (c >= 0xFF41 && c <= 0xFF46))
+    type |= C1_XDIGIT;
+  return type;
+}
+
 }  // namespace
 
 int LCMapStringW(LCID lcid, DWORD flags, const WCHAR *src, int srcCount, WCHAR *dest, int destCount) {
@@ -142,6 +200,14 @@ int LCMapStringA(LCID lcid, DWORD flags, const char *src, int srcCount, char *de
   if (destCount == 0) return needed;
   if (destCount < needed) return fail(ERROR_INSUFFICIENT_BUFFER);
   return win::WideCharToMultiByte(codePage, 0, wide.get(), units, dest, destCount, nullptr, nullptr);
+}
+
+BOOL GetStringTypeW(DWORD infoType, const WCHAR *src, int count, WORD *types) {
+  if (src == nullptr || types == nullptr || count == 0 || count < -1) return fail(ERROR_INVALID_PARAMETER);
+  if (infoType != CT_CTYPE1) return fail(ERROR_INVALID_FLAGS);
+  const int n = count == -1 ? static_cast<int>(u_strlen(reinterpret_cast<const UChar *>(src))) + 1 : count;
+  for (int i = 0; i < n; ++i) types[i] = characterType(src[i]);
+  return 1;
 }
 
 int CompareStringW(LCID lcid, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2, int n2) {
