@@ -567,25 +567,47 @@ void SortMaker::makeMaps(SortData &sort) {
   std::string base = recipe_.locale;
   if (auto at = base.find("-u-"); at != std::string::npos) base.resize(at);
   if (base == "root") base = "";
-  // Case maps: where the language's full case mapping differs from the simple one-to-one mapping
-  // of the platform, with an output of at most two units and no combining marks.
-  for (auto page : recipe_.main)
-    for (unsigned low = 0; low < 256; ++low) {
-      UChar c = static_cast<UChar>(page << 8 | low);
-      for (int upper = 0; upper < 2; ++upper) {
+  // Case maps: what the platform's mapping of one code unit cannot give. The library asks the map
+  // only for the letters of the case that changes (upper or title case when lowering, lower or
+  // title case when upper-casing, by their Unicode category) and otherwise maps a letter alone
+  // through the platform, which changes it only where the simple mapping goes both ways. So each
+  // map has an entry for such a letter wherever the language's full case mapping of it differs
+  // from that: ß to SS, the title-case digraphs, the Turkish i, final sigma, the Greek letters
+  // whose capitals lose their accents, and the like. An output of more than two units or with a
+  // combining mark cannot be written; the sort's main pages come first, then every other page.
+  auto platformCase = [](UChar c, bool upper) -> UChar {
+    UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+    if (mapped == c || mapped > 0xFFFF) return c;
+    if ((upper ? u_tolower(mapped) : u_toupper(mapped)) != c) return c;
+    return static_cast<UChar>(mapped);
+  };
+  auto changes = [](UChar c, bool upper) {
+    const int8_t category = u_charType(c);
+    if (category == U_TITLECASE_LETTER) return true;
+    return category == (upper ? U_LOWERCASE_LETTER : U_UPPERCASE_LETTER);
+  };
+  std::vector<std::uint8_t> pages = recipe_.main;
+  for (unsigned p = 0; p < 256; ++p)
+    if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(static_cast<std::uint8_t>(p));
+  for (int upper = 0; upper < 2; ++upper) {
+    std::vector<Mapping> &map = upper ? sort.upper : sort.lower;
+    for (auto page : pages)
+      for (unsigned low = 0; low < 256 && map.size() < 255; ++low) {
+        UChar c = static_cast<UChar>(page << 8 | low);
+        if (U16_IS_SURROGATE(c) || !changes(c, upper)) continue;
         UChar out[8];
         UErrorCode st = U_ZERO_ERROR;
         int32_t n = upper ? u_strToUpper(out, 8, &c, 1, base.c_str(), &st) : u_strToLower(out, 8, &c, 1, base.c_str(), &st);
         if (U_FAILURE(st) || n < 1 || n > 2) continue;
-        UChar simple = static_cast<UChar>(upper ? u_toupper(c) : u_tolower(c));
         std::u16string full(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
-        if ((n == 1 && out[0] == simple) || hasMark(full)) continue;
+        if ((n == 1 && out[0] == platformCase(c, upper)) || hasMark(full)) continue;
         Mapping m;
         m.source = {c};
         m.output.assign(full.begin(), full.end());
-        (upper ? sort.upper : sort.lower).push_back(m);
+        map.push_back(m);
       }
-    }
+    std::sort(map.begin(), map.end(), [](const Mapping &a, const Mapping &b) { return a.source < b.source; });
+  }
   // The special map folds accented letters to their base letters: the main pages first.
   UErrorCode st = U_ZERO_ERROR;
   const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(st);
