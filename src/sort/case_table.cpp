@@ -110,24 +110,21 @@ void makePage(unsigned page, LCID language, CasePage &out) {
   }
 }
 
-// Makes the table of `upper` and `lower` under `language`; null without memory. The caller holds
-// buildLock.
-const CaseTable *makeTable(std::uint16_t language, std::span<const MapEntry> upper, std::span<const MapEntry> lower) {
+// The platform's table of a language, without any sort's maps, made once per language; null
+// without memory. The caller holds buildLock.
+std::unordered_map<std::uint16_t, const CaseTable *> *baseTables;
+
+const CaseTable *baseTable(std::uint16_t language) {
+  if (baseTables == nullptr) {
+    baseTables = new (std::nothrow) std::unordered_map<std::uint16_t, const CaseTable *>();
+    if (baseTables == nullptr) return nullptr;
+  }
+  if (auto it = baseTables->find(language); it != baseTables->end()) return it->second;
   auto *table = new (std::nothrow) CaseTable;
   auto *page = new (std::nothrow) CasePage;
-  if (table == nullptr || page == nullptr) {
-    delete table;
-    delete page;
-    return nullptr;
-  }
-  bool ok = true;
+  bool ok = table != nullptr && page != nullptr;
   for (unsigned p = 0; p < 256 && ok; ++p) {
     makePage(p, language, *page);
-    // A unit that starts an entry of a map takes the map's step, which may also match a pair.
-    for (const MapEntry &e : upper)
-      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page->flags[e.source1 & 0xFF] |= caseSlowUpper;
-    for (const MapEntry &e : lower)
-      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page->flags[e.source1 & 0xFF] |= caseSlowLower;
     table->pages[p] = pooled(*page);
     ok = table->pages[p] != nullptr;
   }
@@ -135,6 +132,35 @@ const CaseTable *makeTable(std::uint16_t language, std::span<const MapEntry> upp
   if (!ok) {
     delete table;
     return nullptr;
+  }
+  baseTables->emplace(language, table);
+  return table;
+}
+
+// Makes the table of `upper` and `lower` under `language`: the language's platform table, with
+// the pages that hold the maps' first code units copied and flagged. Null without memory. The
+// caller holds buildLock.
+const CaseTable *makeTable(std::uint16_t language, std::span<const MapEntry> upper, std::span<const MapEntry> lower) {
+  const CaseTable *base = baseTable(language);
+  if (base == nullptr) return nullptr;
+  auto *table = new (std::nothrow) CaseTable(*base);
+  if (table == nullptr) return nullptr;
+  bool touched[256] = {};
+  for (const MapEntry &e : upper) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
+  for (const MapEntry &e : lower) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
+  for (unsigned p = 0; p < 256; ++p) {
+    if (!touched[p]) continue;
+    CasePage page = *base->pages[p];
+    // A unit that starts an entry of a map takes the map's step, which may also match a pair.
+    for (const MapEntry &e : upper)
+      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.flags[e.source1 & 0xFF] |= caseSlowUpper;
+    for (const MapEntry &e : lower)
+      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.flags[e.source1 & 0xFF] |= caseSlowLower;
+    table->pages[p] = pooled(page);
+    if (table->pages[p] == nullptr) {
+      delete table;
+      return nullptr;
+    }
   }
   return table;
 }

@@ -919,11 +919,73 @@ int printAgreement(const fs::path &data, const fs::path &wordDir, bool verbose) 
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The case reference of the tests: ICU's full case mapping of each code unit alone, for the root
+// and, where a language maps a unit otherwise, for that language; and the ICU language of every
+// language id of the boot list. The tests check the library's case mapping of words and locale
+// names against it on every platform, ICU or not.
+
+std::u16string caseOf(UChar c, bool upper, const char *language) {
+  UChar out[8];
+  UErrorCode st = U_ZERO_ERROR;
+  int32_t n = upper ? u_strToUpper(out, 8, &c, 1, language, &st) : u_strToLower(out, 8, &c, 1, language, &st);
+  check(st, "case mapping");
+  return std::u16string(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
+}
+
+void writeCaseLine(std::FILE *f, const char *language, UChar c, bool upper, const std::u16string &out) {
+  std::fprintf(f, "%s %04X %s", language, static_cast<unsigned>(c), upper ? "upper" : "lower");
+  for (char16_t u : out) std::fprintf(f, " %04X", static_cast<unsigned>(u));
+  std::fprintf(f, "\n");
+}
+
+int writeCaseReference(const fs::path &file) {
+  std::FILE *f = std::fopen(file.string().c_str(), "w");
+  if (f == nullptr) {
+    std::fprintf(stderr, "lxcldr: cannot write %s\n", file.string().c_str());
+    return 1;
+  }
+  std::fprintf(f, "# ICU's full case mapping of single code units (written by lxcldr --case, ICU %s).\n", U_ICU_VERSION);
+  std::fprintf(f, "# lcid ID LANGUAGE: the ICU language of a language id. LANGUAGE UNIT upper|lower OUTPUT...: the\n");
+  std::fprintf(f, "# mapping of UNIT, for root (every language) or, where it differs, for LANGUAGE.\n");
+  std::set<std::string> languages;
+  for (unsigned key = 1; key <= 0xFFFF; ++key) {
+    char locale[ULOC_FULLNAME_CAPACITY];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = uloc_getLocaleForLCID(key, locale, sizeof locale, &st);
+    if (U_FAILURE(st) || n <= 0 || st == U_USING_DEFAULT_WARNING) continue;
+    if ((uloc_getLCID(locale) & 0xFFFF) != key) continue;
+    char language[ULOC_LANG_CAPACITY];
+    uloc_getLanguage(locale, language, sizeof language, &st);
+    if (U_FAILURE(st) || !*language) continue;
+    std::fprintf(f, "lcid %04X %s\n", key, language);
+    languages.insert(language);
+  }
+  std::vector<UChar> cased;
+  for (unsigned u = 1; u <= 0xFFFF; ++u)
+    if (!U16_IS_SURROGATE(u) && u_hasBinaryProperty(static_cast<UChar32>(u), UCHAR_CHANGES_WHEN_CASEMAPPED))
+      cased.push_back(static_cast<UChar>(u));
+  for (UChar c : cased)
+    for (int upper = 1; upper >= 0; --upper) {
+      std::u16string out = caseOf(c, upper, "");
+      if (out != std::u16string(1, c)) writeCaseLine(f, "root", c, upper, out);
+    }
+  for (const std::string &language : languages)
+    for (UChar c : cased)
+      for (int upper = 1; upper >= 0; --upper) {
+        std::u16string out = caseOf(c, upper, language.c_str());
+        if (out != caseOf(c, upper, "")) writeCaseLine(f, language.c_str(), c, upper, out);
+      }
+  std::fclose(f);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc == 3 && std::string(argv[1]) == "--words") return writeWordLists(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--case") return writeCaseReference(argv[2]);
   if (argc >= 4 && std::string(argv[1]) == "--agree") return printAgreement(argv[2], argv[3], argc > 4);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: lxcldr OUTDIR | lxcldr --words OUTDIR | lxcldr --agree DATADIR WORDDIR [-v]\n");
+    std::fprintf(stderr, "usage: lxcldr OUTDIR | lxcldr --words OUTDIR | lxcldr --case FILE | lxcldr --agree DATADIR WORDDIR [-v]\n");
     return 2;
   }
   fs::path out = argv[1];
