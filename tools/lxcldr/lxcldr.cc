@@ -574,7 +574,8 @@ void SortMaker::makeMaps(SortData &sort) {
   // map has an entry for such a letter wherever the language's full case mapping of it differs
   // from that: ß to SS, the title-case digraphs, the Turkish i, final sigma, the Greek letters
   // whose capitals lose their accents, and the like. An output of more than two units or with a
-  // combining mark cannot be written; the sort's main pages come first, then every other page.
+  // combining mark cannot be written. Only the sort's main pages, the letters of its languages,
+  // have entries: the maps stay short, since every case mapping looks its map up.
   auto platformCase = [](UChar c, bool upper) -> UChar {
     UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
     if (mapped == c || mapped > 0xFFFF) return c;
@@ -586,9 +587,7 @@ void SortMaker::makeMaps(SortData &sort) {
     if (category == U_TITLECASE_LETTER) return true;
     return category == (upper ? U_LOWERCASE_LETTER : U_UPPERCASE_LETTER);
   };
-  std::vector<std::uint8_t> pages = recipe_.main;
-  for (unsigned p = 0; p < 256; ++p)
-    if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(static_cast<std::uint8_t>(p));
+  const std::vector<std::uint8_t> &pages = recipe_.main;
   for (int upper = 0; upper < 2; ++upper) {
     std::vector<Mapping> &map = upper ? sort.upper : sort.lower;
     for (auto page : pages)
