@@ -1,5 +1,5 @@
 // case_table.cpp: making, sharing and finding the derived case tables. Readers find a table with
-// acquire loads and no lock; tables are made under one lock, at first use of a sort's maps under a
+// acquire loads and no lock; tables are made under one lock, at first use of a sort's map under a
 // language, and are never changed or freed afterwards.
 #include "sort/case_table.h"
 
@@ -17,12 +17,12 @@ namespace {
 
 using namespace win;
 
-// A language and the bytes of one sort's upper- and lower-case maps, with the table made for them.
+// A language, an operation and the bytes of one sort's map for it, with the table made for them.
 struct CacheEntry {
   std::uint16_t language;
-  std::uint8_t upperCount;
-  std::uint8_t lowerCount;
-  const unsigned char *maps;  // upperCount, then lowerCount entries of sizeof(MapEntry) bytes
+  bool upper;
+  std::uint8_t count;
+  const unsigned char *map;  // count entries of sizeof(MapEntry) bytes
   const CaseTable *table;
 };
 
@@ -34,26 +34,24 @@ std::atomic<const CacheEntry *> slots[slotCount];
 std::mutex buildLock;
 // Every distinct page made so far, by a hash of its contents: pages are shared by all tables.
 std::unordered_multimap<std::uint64_t, const CasePage *> *pagePool;
+// The platform's table of each language and operation, without any sort's map.
+std::unordered_map<std::uint32_t, const CaseTable *> *baseTables;
 
-unsigned firstSlot(std::uint16_t language, std::span<const MapEntry> upper, std::span<const MapEntry> lower) {
-  std::uint32_t key = language;
-  key = key * 0x9E3779B1u + static_cast<std::uint32_t>(upper.size() << 8 | lower.size());
-  if (!upper.empty()) key = key * 0x9E3779B1u + static_cast<std::uint16_t>(upper[0].source1);
+unsigned firstSlot(std::uint16_t language, bool upper, std::span<const MapEntry> map) {
+  std::uint32_t key = static_cast<std::uint32_t>(language) << 1 | (upper ? 1 : 0);
+  key = key * 0x9E3779B1u + static_cast<std::uint32_t>(map.size());
+  if (!map.empty()) key = key * 0x9E3779B1u + static_cast<std::uint16_t>(map[0].source1);
   return (key * 0x9E3779B1u) >> (32 - slotBits);
 }
 
-bool matches(const CacheEntry &e, std::uint16_t language, std::span<const MapEntry> upper,
-             std::span<const MapEntry> lower) {
-  if (e.language != language || e.upperCount != upper.size() || e.lowerCount != lower.size()) return false;
-  const std::size_t upperBytes = upper.size() * sizeof(MapEntry);
-  return std::memcmp(e.maps, upper.data(), upperBytes) == 0 &&
-         std::memcmp(e.maps + upperBytes, lower.data(), lower.size() * sizeof(MapEntry)) == 0;
+bool matches(const CacheEntry &e, std::uint16_t language, bool upper, std::span<const MapEntry> map) {
+  return e.language == language && e.upper == upper && e.count == map.size() &&
+         std::memcmp(e.map, map.data(), map.size() * sizeof(MapEntry)) == 0;
 }
 
 std::uint64_t hashPage(const CasePage &page) {
   std::uint64_t h = 0xCBF29CE484222325ull;
-  const auto *bytes = reinterpret_cast<const unsigned char *>(&page);
-  for (std::size_t i = 0; i < sizeof page; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+  for (std::uint32_t e : page.entries) h = (h ^ e) * 0x100000001B3ull;
   return h;
 }
 
@@ -73,58 +71,60 @@ const CasePage *pooled(const CasePage &page) {
   return copy;
 }
 
-// The difference `to` - `from` as a page stores it.
-std::uint16_t delta(std::uint16_t from, std::uint16_t to) { return static_cast<std::uint16_t>(to - from); }
+std::uint32_t classOf(WORD type) {
+  std::uint32_t f = 0;
+  if (type & C1_UPPER) f |= caseUpper;
+  if (type & C1_LOWER) f |= caseLower;
+  if (type & (C1_ALPHA | C1_DIGIT)) f |= caseAlnum;
+  return f;
+}
 
-// Fills one page: the platform's classes and, for the letters of each case, the platform's mapping
-// of the unit alone (the one the per-unit fallback makes); a unit the platform cannot map is left
-// to that fallback, which then reports the failure as the call would.
-void makePage(unsigned page, LCID language, CasePage &out) {
+// Fills one page: the platform's classes and, for the letters of the case that the operation
+// changes, the platform's mapping of the unit alone (the one the per-unit fallback makes); a unit
+// the platform cannot map is left to that fallback, which then reports the failure as the call
+// would.
+void makePage(unsigned page, LCID language, bool upper, CasePage &out) {
   WCHAR units[256];
   WORD types[256] = {};
   for (unsigned i = 0; i < 256; ++i) units[i] = static_cast<WCHAR>(page << 8 | i);
   if (!win::GetStringTypeW(CT_CTYPE1, units, 256, types)) std::memset(types, 0, sizeof types);
   for (unsigned i = 0; i < 256; ++i) {
-    const WORD t = types[i];
-    std::uint8_t f = 0;
-    if (t & C1_UPPER) f |= caseUpper;
-    if (t & C1_LOWER) f |= caseLower;
-    if (t & (C1_ALPHA | C1_DIGIT)) f |= caseAlnum;
-    const auto u = static_cast<std::uint16_t>(units[i]);
-    out.upper[i] = 0;
-    out.lower[i] = 0;
-    WCHAR mapped = 0;
-    if (f & caseLower) {
-      if (win::LCMapStringW(language, LCMAP_UPPERCASE, &units[i], 1, &mapped, 1) == 1)
-        out.upper[i] = delta(u, static_cast<std::uint16_t>(mapped));
+    std::uint32_t e = classOf(types[i]);
+    if (e & (upper ? caseLower : caseUpper)) {
+      WCHAR mapped = 0;
+      if (win::LCMapStringW(language, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, &units[i], 1, &mapped, 1) == 1)
+        e |= static_cast<std::uint16_t>(static_cast<std::uint16_t>(mapped) - static_cast<std::uint16_t>(units[i]));
       else
-        f |= caseSlowUpper;
+        e |= caseSlow;
     }
-    if (f & caseUpper) {
-      if (win::LCMapStringW(language, LCMAP_LOWERCASE, &units[i], 1, &mapped, 1) == 1)
-        out.lower[i] = delta(u, static_cast<std::uint16_t>(mapped));
-      else
-        f |= caseSlowLower;
-    }
-    out.flags[i] = f;
+    out.entries[i] = e;
   }
 }
 
-// The platform's table of a language, without any sort's maps, made once per language; null
-// without memory. The caller holds buildLock.
-std::unordered_map<std::uint16_t, const CaseTable *> *baseTables;
+bool plainAscii(const CaseTable &table, bool upper) {
+  for (std::uint16_t c = 0; c < 0x80; ++c) {
+    const std::uint32_t e = table.entry(c);
+    const bool changes = upper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z');
+    const std::uint16_t want = changes ? static_cast<std::uint16_t>(c ^ 0x20) : c;
+    if ((e & caseSlow) || CaseTable::mapped(c, e) != want) return false;
+  }
+  return true;
+}
 
-const CaseTable *baseTable(std::uint16_t language) {
+// The platform's table of `language` for one operation; null without memory. The caller holds
+// buildLock.
+const CaseTable *baseTable(std::uint16_t language, bool upper) {
   if (baseTables == nullptr) {
-    baseTables = new (std::nothrow) std::unordered_map<std::uint16_t, const CaseTable *>();
+    baseTables = new (std::nothrow) std::unordered_map<std::uint32_t, const CaseTable *>();
     if (baseTables == nullptr) return nullptr;
   }
-  if (auto it = baseTables->find(language); it != baseTables->end()) return it->second;
+  const std::uint32_t key = static_cast<std::uint32_t>(language) << 1 | (upper ? 1 : 0);
+  if (auto it = baseTables->find(key); it != baseTables->end()) return it->second;
   auto *table = new (std::nothrow) CaseTable;
   auto *page = new (std::nothrow) CasePage;
   bool ok = table != nullptr && page != nullptr;
   for (unsigned p = 0; p < 256 && ok; ++p) {
-    makePage(p, language, *page);
+    makePage(p, language, upper, *page);
     table->pages[p] = pooled(*page);
     ok = table->pages[p] != nullptr;
   }
@@ -133,60 +133,54 @@ const CaseTable *baseTable(std::uint16_t language) {
     delete table;
     return nullptr;
   }
-  baseTables->emplace(language, table);
+  table->plainAscii = plainAscii(*table, upper);
+  baseTables->emplace(key, table);
   return table;
 }
 
-// Makes the table of `upper` and `lower` under `language`: the language's platform table, with
-// the pages that hold the maps' first code units copied and flagged. Null without memory. The
-// caller holds buildLock.
-const CaseTable *makeTable(std::uint16_t language, std::span<const MapEntry> upper, std::span<const MapEntry> lower) {
-  const CaseTable *base = baseTable(language);
+// Makes the table of `map` under `language`: the language's platform table, with the pages that
+// hold the map's first code units copied and flagged. Null without memory. The caller holds
+// buildLock.
+const CaseTable *makeTable(std::uint16_t language, bool upper, std::span<const MapEntry> map) {
+  const CaseTable *base = baseTable(language, upper);
   if (base == nullptr) return nullptr;
   auto *table = new (std::nothrow) CaseTable(*base);
   if (table == nullptr) return nullptr;
   bool touched[256] = {};
-  for (const MapEntry &e : upper) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
-  for (const MapEntry &e : lower) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
+  for (const MapEntry &e : map) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
   for (unsigned p = 0; p < 256; ++p) {
     if (!touched[p]) continue;
     CasePage page = *base->pages[p];
-    // A unit that starts an entry of a map takes the map's step, which may also match a pair.
-    for (const MapEntry &e : upper)
-      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.flags[e.source1 & 0xFF] |= caseSlowUpper;
-    for (const MapEntry &e : lower)
-      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.flags[e.source1 & 0xFF] |= caseSlowLower;
+    // A unit that starts an entry of the map takes the map's step, which may also match a pair.
+    for (const MapEntry &e : map)
+      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.entries[e.source1 & 0xFF] |= caseSlow;
     table->pages[p] = pooled(page);
     if (table->pages[p] == nullptr) {
       delete table;
       return nullptr;
     }
   }
+  table->plainAscii = plainAscii(*table, upper);
   return table;
 }
 
 }  // namespace
 
-std::uint8_t platformCaseClass(wchar c) {
+std::uint32_t platformCaseClass(wchar c) {
   WORD t = 0;
   if (!win::GetStringTypeW(CT_CTYPE1, &c, 1, &t)) return 0;
-  std::uint8_t f = 0;
-  if (t & C1_UPPER) f |= caseUpper;
-  if (t & C1_LOWER) f |= caseLower;
-  if (t & (C1_ALPHA | C1_DIGIT)) f |= caseAlnum;
-  return f;
+  return classOf(t);
 }
 
-const CaseTable *caseTableFor(const SortTable &table, std::uint16_t language) {
-  const std::span<const MapEntry> upper = table.upperMap();
-  const std::span<const MapEntry> lower = table.lowerMap();
-  const unsigned start = firstSlot(language, upper, lower);
+const CaseTable *caseTableFor(const SortTable &table, std::uint16_t language, bool upper) {
+  const std::span<const MapEntry> map = upper ? table.upperMap() : table.lowerMap();
+  const unsigned start = firstSlot(language, upper, map);
   // Published entries never move, so the first empty slot on the way ends the search.
   unsigned slot = start;
   for (unsigned probe = 0; probe < slotCount; ++probe, slot = (slot + 1) & (slotCount - 1)) {
     const CacheEntry *e = slots[slot].load(std::memory_order_acquire);
     if (e == nullptr) break;
-    if (matches(*e, language, upper, lower)) return e->table;
+    if (matches(*e, language, upper, map)) return e->table;
   }
 
   std::lock_guard<std::mutex> hold(buildLock);
@@ -196,26 +190,23 @@ const CaseTable *caseTableFor(const SortTable &table, std::uint16_t language) {
   for (; probe < slotCount; ++probe, slot = (slot + 1) & (slotCount - 1)) {
     const CacheEntry *e = slots[slot].load(std::memory_order_acquire);
     if (e == nullptr) break;
-    if (matches(*e, language, upper, lower)) return e->table;
+    if (matches(*e, language, upper, map)) return e->table;
   }
   if (probe == slotCount) return nullptr;  // every slot taken
 
-  const CaseTable *made = makeTable(language, upper, lower);
+  const CaseTable *made = makeTable(language, upper, map);
   if (made == nullptr) return nullptr;
-  const std::size_t upperBytes = upper.size() * sizeof(MapEntry);
-  const std::size_t lowerBytes = lower.size() * sizeof(MapEntry);
-  auto *maps = new (std::nothrow) unsigned char[upperBytes + lowerBytes + 1];
+  const std::size_t bytes = map.size() * sizeof(MapEntry);
+  auto *copy = new (std::nothrow) unsigned char[bytes + 1];
   auto *entry = new (std::nothrow) CacheEntry;
-  if (maps == nullptr || entry == nullptr) {
-    delete[] maps;
+  if (copy == nullptr || entry == nullptr) {
+    delete[] copy;
     delete entry;
     delete made;  // its pages stay in the pool, for the next table
     return nullptr;
   }
-  if (upperBytes) std::memcpy(maps, upper.data(), upperBytes);
-  if (lowerBytes) std::memcpy(maps + upperBytes, lower.data(), lowerBytes);
-  *entry = CacheEntry{language, static_cast<std::uint8_t>(upper.size()), static_cast<std::uint8_t>(lower.size()), maps,
-                      made};
+  if (bytes) std::memcpy(copy, map.data(), bytes);
+  *entry = CacheEntry{language, upper, static_cast<std::uint8_t>(map.size()), copy, made};
   slots[slot].store(entry, std::memory_order_release);
   return made;
 }

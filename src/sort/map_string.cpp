@@ -12,7 +12,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace talvex::sort {
 
@@ -62,59 +64,108 @@ Step tableStep(const MapContext &context, MapOf mapOf, unsigned twoUnits, DWORD 
   return {0, used, 2};
 }
 
-// The classes and simple mappings of code units, from the derived table of the handle's sort and
+// The entries of code units for one operation, from the derived table of the handle's sort and
 // language.
-struct TableClasses {
+struct TableCase {
   const CaseTable &table;
-  std::uint8_t flags(std::uint16_t c) const { return table.flags(c); }
-  std::uint16_t upper(std::uint16_t c) const { return table.upper(c); }
-  std::uint16_t lower(std::uint16_t c) const { return table.lower(c); }
+  std::uint32_t entry(std::uint16_t c) const { return table.entry(c); }
 };
 
 // The same asked of the platform one code unit at a time, when no table could be made: every
 // letter then takes the table step, with the per-unit platform mapping as its fallback.
-struct PlatformClasses {
-  static std::uint8_t flags(std::uint16_t c) {
-    return static_cast<std::uint8_t>(platformCaseClass(static_cast<wchar>(c)) | caseSlowUpper | caseSlowLower);
-  }
-  static std::uint16_t upper(std::uint16_t c) { return c; }
-  static std::uint16_t lower(std::uint16_t c) { return c; }
+struct PlatformCase {
+  static std::uint32_t entry(std::uint16_t c) { return platformCaseClass(static_cast<wchar>(c)) | caseSlow; }
 };
 
 // The loops below keep the room left as capacity - out: every position and every second output
 // code unit takes one unit of it, and a position that finds none gives LXERR_NOROOM (the units
-// written so far stay). A code unit without its operation's slow flag maps to its simple form
-// (itself when it is not of the case that changes); one with the flag is copied when it is not of
-// that case, and otherwise takes the table step.
+// written so far stay). A code unit whose entry is not slow maps to its simple form (itself when
+// it is not of the case that changes); a slow one is copied when it is not of that case, and
+// otherwise takes the table step.
+
+// Four ASCII code units in the lanes of `x` with the case of the operation changed: a lane from
+// `first` to `first` + 25 (a-z or A-Z) has bit 0x20 flipped. Every lane is below 0x80, so the sums
+// stay inside their lanes.
+inline std::uint64_t swapAsciiCase(std::uint64_t x, unsigned first) {
+  constexpr std::uint64_t lanes = 0x0001000100010001ull;
+  const std::uint64_t fromFirst = x + (0x80 - first) * lanes;   // bit 7 set where x >= first
+  const std::uint64_t pastLast = x + (0x80 - first - 26) * lanes;  // bit 7 set where x > first + 25
+  const std::uint64_t inRange = (fromFirst & ~pastLast) & (0x80 * lanes);
+  return x ^ (inRange >> 2);
+}
+
+// The longest run from `src` of code units whose entries are not slow, each mapped to its simple
+// form, one unit for one, within the room left; gives the units mapped. Where ASCII maps as ASCII
+// does, four ASCII units at a time.
+std::size_t simpleRun(const CaseTable &table, bool upper, wchar *dest, std::size_t room, const wchar *src,
+                      std::size_t avail) {
+  const std::size_t limit = avail < room ? avail : room;
+  const unsigned first = upper ? 'a' : 'A';
+  std::size_t k = 0;
+  while (k < limit) {
+    if (table.plainAscii) {
+      while (k + 4 <= limit) {
+        std::uint64_t x;
+        std::memcpy(&x, src + k, sizeof x);
+        if (x & 0xFF80FF80FF80FF80ull) break;
+        x = swapAsciiCase(x, first);
+        std::memcpy(dest + k, &x, sizeof x);
+        k += 4;
+      }
+    }
+    // Up to four units one by one (the group that held a unit beyond ASCII, or the rest).
+    const std::size_t stop = k + 4 < limit ? k + 4 : limit;
+    for (; k < stop; ++k) {
+      const auto c = static_cast<std::uint16_t>(src[k]);
+      const std::uint32_t e = table.entry(c);
+      if (e & caseSlow) return k;
+      dest[k] = static_cast<wchar>(CaseTable::mapped(c, e));
+    }
+  }
+  return k;
+}
+
+// One code unit at src[used] through the operation `toUpper`, with room for at least one unit.
+template <bool toUpper>
+int caseUnit(const MapContext &context, std::uint32_t e, wchar *dest, std::size_t capacity, const wchar *src,
+             std::size_t n, std::size_t &used, std::size_t &out) {
+  constexpr std::uint32_t otherCase = toUpper ? caseLower : caseUpper;
+  const auto c = static_cast<std::uint16_t>(src[used]);
+  if ((e & caseSlow) == 0) {
+    dest[out++] = static_cast<wchar>(CaseTable::mapped(c, e));
+    ++used;
+    return 0;
+  }
+  if ((e & otherCase) == 0) {
+    dest[out++] = static_cast<wchar>(c);
+    ++used;
+    return 0;
+  }
+  const Step step = tableStep(context, toUpper ? &SortTable::upperMap : &SortTable::lowerMap, 1,
+                              toUpper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, src + used, n - used, dest + out,
+                              capacity - out);
+  if (step.status) return step.status;
+  used += step.used;
+  out += step.written;
+  return 0;
+}
 
 // LXMAP_LOWERCASE and LXMAP_UPPERCASE over the sort's map.
-template <bool toUpper, typename Classes>
-int mapCase(const MapContext &context, const Classes &classes, wchar *dest, std::size_t capacity, const wchar *src,
+template <bool toUpper, typename Case>
+int mapCase(const MapContext &context, const Case &cases, wchar *dest, std::size_t capacity, const wchar *src,
             std::size_t n) {
-  constexpr std::uint8_t otherCase = toUpper ? caseLower : caseUpper;
-  constexpr std::uint8_t slow = toUpper ? caseSlowUpper : caseSlowLower;
-  const MapOf mapOf = toUpper ? &SortTable::upperMap : &SortTable::lowerMap;
-  const DWORD fallback = toUpper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE;
   std::size_t used = 0;
   std::size_t out = 0;
   while (used < n) {
+    if constexpr (std::is_same_v<Case, TableCase>) {
+      const std::size_t k = simpleRun(cases.table, toUpper, dest + out, capacity - out, src + used, n - used);
+      used += k;
+      out += k;
+      if (used == n) break;
+    }
     if (out == capacity) return LXERR_NOROOM;
-    const auto c = static_cast<std::uint16_t>(src[used]);
-    const std::uint8_t f = classes.flags(c);
-    if ((f & slow) == 0) {
-      dest[out++] = static_cast<wchar>(toUpper ? classes.upper(c) : classes.lower(c));
-      ++used;
-      continue;
-    }
-    if ((f & otherCase) == 0) {
-      dest[out++] = static_cast<wchar>(c);
-      ++used;
-      continue;
-    }
-    const Step step = tableStep(context, mapOf, 1, fallback, src + used, n - used, dest + out, capacity - out);
-    if (step.status) return step.status;
-    used += step.used;
-    out += step.written;
+    const std::uint32_t e = cases.entry(static_cast<std::uint16_t>(src[used]));
+    if (int r = caseUnit<toUpper>(context, e, dest, capacity, src, n, used, out)) return r;
   }
   return static_cast<int>(out);
 }
@@ -133,65 +184,31 @@ int mapSpecial(const MapContext &context, wchar *dest, std::size_t capacity, con
   return static_cast<int>(out);
 }
 
-// One code unit of a word through the case of `toUpper` (the first unit is upper-cased, the others
-// lower-cased), at src[used], with room for at least one unit.
-template <bool toUpper, typename Classes>
-int wordUnit(const MapContext &context, const Classes &classes, std::uint8_t f, wchar *dest, std::size_t capacity,
-             const wchar *src, std::size_t n, std::size_t &used, std::size_t &out) {
-  constexpr std::uint8_t otherCase = toUpper ? caseLower : caseUpper;
-  constexpr std::uint8_t slow = toUpper ? caseSlowUpper : caseSlowLower;
-  const auto c = static_cast<std::uint16_t>(src[used]);
-  if ((f & slow) == 0) {
-    dest[out++] = static_cast<wchar>(toUpper ? classes.upper(c) : classes.lower(c));
-    ++used;
-    return 0;
-  }
-  if ((f & otherCase) == 0) {
-    dest[out++] = static_cast<wchar>(c);
-    ++used;
-    return 0;
-  }
-  const Step step = tableStep(context, toUpper ? &SortTable::upperMap : &SortTable::lowerMap, 1,
-                              toUpper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, src + used, n - used, dest + out,
-                              capacity - out);
-  if (step.status) return step.status;
-  used += step.used;
-  out += step.written;
-  return 0;
-}
-
 // A word is a run of letters and digits of any script: its first code unit is upper-cased when it
 // is lower case (or title case), the others lower-cased when they are upper case (or title case);
-// everything else is copied.
-template <typename Classes>
-int mapInitialCapitals(const MapContext &context, const Classes &classes, wchar *dest, std::size_t capacity,
-                       const wchar *src, std::size_t n) {
+// everything else is copied. Both operations' entries carry the classes.
+template <typename Case>
+int mapInitialCapitals(const MapContext &context, const Case &upper, const Case &lower, wchar *dest,
+                       std::size_t capacity, const wchar *src, std::size_t n) {
   std::size_t used = 0;
   std::size_t out = 0;
   while (used < n) {
     if (out == capacity) return LXERR_NOROOM;
-    const std::uint8_t first = classes.flags(static_cast<std::uint16_t>(src[used]));
+    const std::uint32_t first = upper.entry(static_cast<std::uint16_t>(src[used]));
     if ((first & caseAlnum) == 0) {
       dest[out++] = src[used++];  // between words
       continue;
     }
-    if (int r = wordUnit<true>(context, classes, first, dest, capacity, src, n, used, out)) return r;
+    if (int r = caseUnit<true>(context, first, dest, capacity, src, n, used, out)) return r;
     // The rest of the word; the code unit that ends it is left to the outer loop.
     while (used < n) {
-      const std::uint8_t f = classes.flags(static_cast<std::uint16_t>(src[used]));
-      if ((f & caseAlnum) == 0) break;
+      const std::uint32_t e = lower.entry(static_cast<std::uint16_t>(src[used]));
+      if ((e & caseAlnum) == 0) break;
       if (out == capacity) return LXERR_NOROOM;
-      if (int r = wordUnit<false>(context, classes, f, dest, capacity, src, n, used, out)) return r;
+      if (int r = caseUnit<false>(context, e, dest, capacity, src, n, used, out)) return r;
     }
   }
   return static_cast<int>(out);
-}
-
-// The case operations with the table when one could be made, else with the platform's classes.
-template <typename Run>
-int withClasses(const SortTable &table, std::uint16_t language, Run run) {
-  if (const CaseTable *cases = caseTableFor(table, language)) return run(TableClasses{*cases});
-  return run(PlatformClasses{});
 }
 
 }  // namespace
@@ -233,10 +250,12 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
         int r = win::LCMapStringW(context.language, flag, src, static_cast<int>(n), dest, capacity);
         return r == 0 ? LXERR_INVALID : r;
       }
-      return withClasses(table, language, [&](const auto &classes) {
-        return lower ? mapCase<false>(context, classes, dest, room, src, n)
-                     : mapCase<true>(context, classes, dest, room, src, n);
-      });
+      if (const CaseTable *cases = caseTableFor(table, language, !lower)) {
+        return lower ? mapCase<false>(context, TableCase{*cases}, dest, room, src, n)
+                     : mapCase<true>(context, TableCase{*cases}, dest, room, src, n);
+      }
+      return lower ? mapCase<false>(context, PlatformCase{}, dest, room, src, n)
+                   : mapCase<true>(context, PlatformCase{}, dest, room, src, n);
     }
     case LXMAP_SPECIAL:
       if (table.specialMapOffset == 0) {
@@ -245,9 +264,13 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
       }
       return mapSpecial(context, dest, room, src, n);
     default:
-      return withClasses(table, language, [&](const auto &classes) {
-        return mapInitialCapitals(context, classes, dest, room, src, n);
-      });
+    {
+      const CaseTable *upper = caseTableFor(table, language, true);
+      const CaseTable *lower = caseTableFor(table, language, false);
+      if (upper != nullptr && lower != nullptr)
+        return mapInitialCapitals(context, TableCase{*upper}, TableCase{*lower}, dest, room, src, n);
+      return mapInitialCapitals(context, PlatformCase{}, PlatformCase{}, dest, room, src, n);
+    }
   }
 }
 

@@ -13,38 +13,39 @@ namespace {
 
 using namespace win;
 
-// The derived table answers what the per-unit steps would: the platform's classes, the platform's
-// mapping of each letter alone, and the slow flag on every unit that starts an entry of a map.
+// The derived tables answer what the per-unit steps would: the platform's classes, the platform's
+// mapping of each letter of the case that changes alone, and the slow flag on every unit that
+// starts an entry of the operation's map.
 TEST(CaseTable, AgreesWithThePlatformForEveryCodeUnit) {
   LoadedSort sort(miniSort());
-  const sort::CaseTable *table = sort::caseTableFor(*sort.table(), 0x0409);
-  ASSERT_NE(table, nullptr);
-  EXPECT_EQ(sort::caseTableFor(*sort.table(), 0x0409), table);
-  for (unsigned u = 0; u <= 0xFFFF; ++u) {
-    const auto c = static_cast<wchar>(u);
-    const std::uint8_t f = table->flags(static_cast<std::uint16_t>(u));
-    ASSERT_EQ(f & (sort::caseUpper | sort::caseLower | sort::caseAlnum), sort::platformCaseClass(c)) << std::hex << u;
-    wchar up = c;
-    wchar low = c;
-    if (f & sort::caseLower) {
-      ASSERT_EQ(win::LCMapStringW(0x0409, LCMAP_UPPERCASE, &c, 1, &up, 1), 1);
+  for (bool upper : {true, false}) {
+    SCOPED_TRACE(upper ? "upper" : "lower");
+    const sort::CaseTable *table = sort::caseTableFor(*sort.table(), 0x0409, upper);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(sort::caseTableFor(*sort.table(), 0x0409, upper), table);
+    for (unsigned u = 0; u <= 0xFFFF; ++u) {
+      const auto c = static_cast<wchar>(u);
+      const std::uint32_t e = table->entry(static_cast<std::uint16_t>(u));
+      ASSERT_EQ(e & (sort::caseUpper | sort::caseLower | sort::caseAlnum), sort::platformCaseClass(c)) << std::hex << u;
+      wchar want = c;
+      if (e & (upper ? sort::caseLower : sort::caseUpper)) {
+        ASSERT_EQ(win::LCMapStringW(0x0409, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, &c, 1, &want, 1), 1);
+      }
+      const bool inMap = upper ? (u == 'a' || u == 'i' || u == 0xDF || u == 0x01C5)
+                               : (u == 'A' || u == 'I' || u == 0xC4 || u == 0x01C5);
+      EXPECT_EQ((e & sort::caseSlow) != 0, inMap) << std::hex << u;
+      if (!inMap) {
+        EXPECT_EQ(sort::CaseTable::mapped(static_cast<std::uint16_t>(u), e), static_cast<std::uint16_t>(want))
+            << std::hex << u;
+      }
     }
-    if (f & sort::caseUpper) {
-      ASSERT_EQ(win::LCMapStringW(0x0409, LCMAP_LOWERCASE, &c, 1, &low, 1), 1);
-    }
-    EXPECT_EQ(table->upper(static_cast<std::uint16_t>(u)), static_cast<std::uint16_t>(up)) << std::hex << u;
-    EXPECT_EQ(table->lower(static_cast<std::uint16_t>(u)), static_cast<std::uint16_t>(low)) << std::hex << u;
-    const bool inUpperMap = u == 'a' || u == 'i' || u == 0xDF || u == 0x01C5;
-    const bool inLowerMap = u == 'A' || u == 'I' || u == 0xC4 || u == 0x01C5;
-    EXPECT_EQ((f & sort::caseSlowUpper) != 0, inUpperMap) << std::hex << u;
-    EXPECT_EQ((f & sort::caseSlowLower) != 0, inLowerMap) << std::hex << u;
   }
-  // Another sort with other maps has a table of its own.
+  // A sort with other maps has tables of its own.
   LoadedSort plain(plainSort());
-  const sort::CaseTable *other = sort::caseTableFor(*plain.table(), 0x0409);
+  const sort::CaseTable *other = sort::caseTableFor(*plain.table(), 0x0409, true);
   ASSERT_NE(other, nullptr);
-  EXPECT_NE(other, table);
-  EXPECT_EQ(other->flags('a') & sort::caseSlowUpper, 0);
+  EXPECT_NE(other, sort::caseTableFor(*sort.table(), 0x0409, true));
+  EXPECT_EQ(other->entry('a') & sort::caseSlow, 0u);
 }
 
 TEST(MapStringW, RoomAfterTwoUnitOutputs) {
