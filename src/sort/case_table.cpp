@@ -1,6 +1,6 @@
 // case_table.cpp: making, sharing and finding the derived case tables. Readers find a table with
-// acquire loads and no lock; tables are made under one lock, at first use of a sort's map under a
-// language, and are never changed or freed afterwards.
+// one acquire load and no lock; tables are made under one lock, at first use of a language, and
+// are never changed or freed afterwards. Pages are shared by all tables.
 #include "sort/case_table.h"
 
 #include "platform/win32.h"
@@ -17,37 +17,9 @@ namespace {
 
 using namespace win;
 
-// A language, an operation and the bytes of one sort's map for it, with the table made for them.
-struct CacheEntry {
-  std::uint16_t language;
-  bool upper;
-  std::uint8_t count;
-  const unsigned char *map;  // count entries of sizeof(MapEntry) bytes
-  const CaseTable *table;
-};
-
-// Open addressing over a fixed number of slots: an entry, once published, stays in its slot.
-constexpr unsigned slotBits = 12;
-constexpr unsigned slotCount = 1u << slotBits;
-std::atomic<const CacheEntry *> slots[slotCount];
-
 std::mutex buildLock;
 // Every distinct page made so far, by a hash of its contents: pages are shared by all tables.
 std::unordered_multimap<std::uint64_t, const CasePage *> *pagePool;
-// The platform's table of each language and operation, without any sort's map.
-std::unordered_map<std::uint32_t, const CaseTable *> *baseTables;
-
-unsigned firstSlot(std::uint16_t language, bool upper, std::span<const MapEntry> map) {
-  std::uint32_t key = static_cast<std::uint32_t>(language) << 1 | (upper ? 1 : 0);
-  key = key * 0x9E3779B1u + static_cast<std::uint32_t>(map.size());
-  if (!map.empty()) key = key * 0x9E3779B1u + static_cast<std::uint16_t>(map[0].source1);
-  return (key * 0x9E3779B1u) >> (32 - slotBits);
-}
-
-bool matches(const CacheEntry &e, std::uint16_t language, bool upper, std::span<const MapEntry> map) {
-  return e.language == language && e.upper == upper && e.count == map.size() &&
-         std::memcmp(e.map, map.data(), map.size() * sizeof(MapEntry)) == 0;
-}
 
 std::uint64_t hashPage(const CasePage &page) {
   std::uint64_t h = 0xCBF29CE484222325ull;
@@ -111,15 +83,9 @@ bool plainAscii(const CaseTable &table, bool upper) {
   return true;
 }
 
-// The platform's table of `language` for one operation; null without memory. The caller holds
+// Makes the table of `language` for one operation; null without memory. The caller holds
 // buildLock.
-const CaseTable *baseTable(std::uint16_t language, bool upper) {
-  if (baseTables == nullptr) {
-    baseTables = new (std::nothrow) std::unordered_map<std::uint32_t, const CaseTable *>();
-    if (baseTables == nullptr) return nullptr;
-  }
-  const std::uint32_t key = static_cast<std::uint32_t>(language) << 1 | (upper ? 1 : 0);
-  if (auto it = baseTables->find(key); it != baseTables->end()) return it->second;
+const CaseTable *makeTable(std::uint16_t language, bool upper) {
   auto *table = new (std::nothrow) CaseTable;
   auto *page = new (std::nothrow) CasePage;
   bool ok = table != nullptr && page != nullptr;
@@ -134,33 +100,6 @@ const CaseTable *baseTable(std::uint16_t language, bool upper) {
     return nullptr;
   }
   table->plainAscii = plainAscii(*table, upper);
-  baseTables->emplace(key, table);
-  return table;
-}
-
-// Makes the table of `map` under `language`: the language's platform table, with the pages that
-// hold the map's first code units copied and flagged. Null without memory. The caller holds
-// buildLock.
-const CaseTable *makeTable(std::uint16_t language, bool upper, std::span<const MapEntry> map) {
-  const CaseTable *base = baseTable(language, upper);
-  if (base == nullptr) return nullptr;
-  auto *table = new (std::nothrow) CaseTable(*base);
-  if (table == nullptr) return nullptr;
-  bool touched[256] = {};
-  for (const MapEntry &e : map) touched[static_cast<std::uint16_t>(e.source1) >> 8] = true;
-  for (unsigned p = 0; p < 256; ++p) {
-    if (!touched[p]) continue;
-    CasePage page = *base->pages[p];
-    // A unit that starts an entry of the map takes the map's step, which may also match a pair.
-    for (const MapEntry &e : map)
-      if ((static_cast<std::uint16_t>(e.source1) >> 8) == p) page.entries[e.source1 & 0xFF] |= caseSlow;
-    table->pages[p] = pooled(page);
-    if (table->pages[p] == nullptr) {
-      delete table;
-      return nullptr;
-    }
-  }
-  table->plainAscii = plainAscii(*table, upper);
   return table;
 }
 
@@ -172,43 +111,20 @@ std::uint32_t platformCaseClass(wchar c) {
   return classOf(t);
 }
 
-const CaseTable *caseTableFor(const SortTable &table, std::uint16_t language, bool upper) {
-  const std::span<const MapEntry> map = upper ? table.upperMap() : table.lowerMap();
-  const unsigned start = firstSlot(language, upper, map);
-  // Published entries never move, so the first empty slot on the way ends the search.
-  unsigned slot = start;
-  for (unsigned probe = 0; probe < slotCount; ++probe, slot = (slot + 1) & (slotCount - 1)) {
-    const CacheEntry *e = slots[slot].load(std::memory_order_acquire);
-    if (e == nullptr) break;
-    if (matches(*e, language, upper, map)) return e->table;
-  }
+namespace detail {
 
+std::atomic<const CaseTable *> caseTables[2][0x10000];
+
+const CaseTable *makeCaseTable(std::uint16_t language, bool upper) {
+  std::atomic<const CaseTable *> &slot = caseTables[upper ? 1 : 0][language];
   std::lock_guard<std::mutex> hold(buildLock);
-  // Another thread may have made it meanwhile: look again, now that no one else publishes.
-  slot = start;
-  unsigned probe = 0;
-  for (; probe < slotCount; ++probe, slot = (slot + 1) & (slotCount - 1)) {
-    const CacheEntry *e = slots[slot].load(std::memory_order_acquire);
-    if (e == nullptr) break;
-    if (matches(*e, language, upper, map)) return e->table;
-  }
-  if (probe == slotCount) return nullptr;  // every slot taken
-
-  const CaseTable *made = makeTable(language, upper, map);
-  if (made == nullptr) return nullptr;
-  const std::size_t bytes = map.size() * sizeof(MapEntry);
-  auto *copy = new (std::nothrow) unsigned char[bytes + 1];
-  auto *entry = new (std::nothrow) CacheEntry;
-  if (copy == nullptr || entry == nullptr) {
-    delete[] copy;
-    delete entry;
-    delete made;  // its pages stay in the pool, for the next table
-    return nullptr;
-  }
-  if (bytes) std::memcpy(copy, map.data(), bytes);
-  *entry = CacheEntry{language, upper, static_cast<std::uint8_t>(map.size()), copy, made};
-  slots[slot].store(entry, std::memory_order_release);
+  // Another thread may have made it meanwhile.
+  if (const CaseTable *table = slot.load(std::memory_order_acquire)) return table;
+  const CaseTable *made = makeTable(language, upper);
+  if (made != nullptr) slot.store(made, std::memory_order_release);
   return made;
 }
+
+}  // namespace detail
 
 }  // namespace talvex::sort

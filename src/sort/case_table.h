@@ -1,10 +1,11 @@
 // case_table.h: a code unit's case class and its simple upper- or lower-case form in one look-up,
-// derived from the platform's character types and case mapping for one language and one case map
-// of one sort, so that the mapping loops need no call per character.
+// derived from the platform's character types and case mapping for one language, so that the
+// mapping loops need no platform call per character. A sort's own case maps come on top of it.
 #pragma once
 
 #include "lingdata/lingdata.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace talvex::sort {
@@ -15,8 +16,8 @@ namespace talvex::sort {
 inline constexpr std::uint32_t caseUpper = 1u << 16;  // an upper-case or title-case letter
 inline constexpr std::uint32_t caseLower = 1u << 17;  // a lower-case or title-case letter
 inline constexpr std::uint32_t caseAlnum = 1u << 18;  // a letter or digit of any script: part of a word
-// The operation takes the sort's map or the per-unit platform call for this unit, not the entry:
-// the unit starts an entry of the map, or the platform could not map it when the table was made.
+// The platform could not map this letter when the table was made: it takes the per-unit platform
+// call, which reports the failure as the call would.
 inline constexpr std::uint32_t caseSlow = 1u << 19;
 
 // 256 code units of one page. Differences rather than code units, so that pages without case
@@ -25,7 +26,7 @@ struct CasePage {
   std::uint32_t entries[256];
 };
 
-// The derived table of one operation under one language and one case map: immutable once made.
+// The derived table of one operation under one language: immutable once made.
 struct CaseTable {
   const CasePage *pages[256];
   // Whether every ASCII code unit maps as ASCII does (A-Z and a-z swap case for the operation,
@@ -41,11 +42,19 @@ struct CaseTable {
 // asked for this unit alone: for callers without a table.
 std::uint32_t platformCaseClass(wchar c);
 
-// The table of upper-casing (`upper`) or lower-casing with `table`'s upper-case or lower-case map
-// under `language` (the low 16 bits of an LCID), made at first use and kept for the life of the
-// process. Tables are found by the map's contents, so sorts with the same map share them and a
-// sort loaded again finds its table. Null when no memory could be had, or too many distinct
-// tables were asked for: the caller then classifies each code unit through the platform.
-const CaseTable *caseTableFor(const SortTable &table, std::uint16_t language, bool upper);
+// The table of upper-casing (`upper`) or lower-casing under `language` (the low 16 bits of an
+// LCID), made at first use and kept for the life of the process: one acquire load once made.
+// Null when no memory could be had: the caller then classifies each code unit through the
+// platform (and the next call tries again).
+namespace detail {
+extern std::atomic<const CaseTable *> caseTables[2][0x10000];
+const CaseTable *makeCaseTable(std::uint16_t language, bool upper);
+}  // namespace detail
+
+inline const CaseTable *caseTableFor(std::uint16_t language, bool upper) {
+  if (const CaseTable *table = detail::caseTables[upper ? 1 : 0][language].load(std::memory_order_acquire))
+    return table;
+  return detail::makeCaseTable(language, upper);
+}
 
 }  // namespace talvex::sort

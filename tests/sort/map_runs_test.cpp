@@ -13,39 +13,43 @@ namespace {
 
 using namespace win;
 
-// The derived tables answer what the per-unit steps would: the platform's classes, the platform's
-// mapping of each letter of the case that changes alone, and the slow flag on every unit that
-// starts an entry of the operation's map.
+// The derived tables answer what the per-unit steps would: the platform's classes and the
+// platform's mapping of each letter of the case that changes, alone.
 TEST(CaseTable, AgreesWithThePlatformForEveryCodeUnit) {
-  LoadedSort sort(miniSort());
   for (bool upper : {true, false}) {
     SCOPED_TRACE(upper ? "upper" : "lower");
-    const sort::CaseTable *table = sort::caseTableFor(*sort.table(), 0x0409, upper);
+    const sort::CaseTable *table = sort::caseTableFor(0x0409, upper);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(sort::caseTableFor(*sort.table(), 0x0409, upper), table);
+    EXPECT_EQ(sort::caseTableFor(0x0409, upper), table);
+    EXPECT_TRUE(table->plainAscii);
     for (unsigned u = 0; u <= 0xFFFF; ++u) {
       const auto c = static_cast<wchar>(u);
       const std::uint32_t e = table->entry(static_cast<std::uint16_t>(u));
       ASSERT_EQ(e & (sort::caseUpper | sort::caseLower | sort::caseAlnum), sort::platformCaseClass(c)) << std::hex << u;
+      ASSERT_EQ(e & sort::caseSlow, 0u) << std::hex << u;
       wchar want = c;
       if (e & (upper ? sort::caseLower : sort::caseUpper)) {
         ASSERT_EQ(win::LCMapStringW(0x0409, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, &c, 1, &want, 1), 1);
       }
-      const bool inMap = upper ? (u == 'a' || u == 'i' || u == 0xDF || u == 0x01C5)
-                               : (u == 'A' || u == 'I' || u == 0xC4 || u == 0x01C5);
-      EXPECT_EQ((e & sort::caseSlow) != 0, inMap) << std::hex << u;
-      if (!inMap) {
-        EXPECT_EQ(sort::CaseTable::mapped(static_cast<std::uint16_t>(u), e), static_cast<std::uint16_t>(want))
-            << std::hex << u;
-      }
+      ASSERT_EQ(sort::CaseTable::mapped(static_cast<std::uint16_t>(u), e), static_cast<std::uint16_t>(want))
+          << std::hex << u;
     }
   }
-  // A sort with other maps has tables of its own.
-  LoadedSort plain(plainSort());
-  const sort::CaseTable *other = sort::caseTableFor(*plain.table(), 0x0409, true);
-  ASSERT_NE(other, nullptr);
-  EXPECT_NE(other, sort::caseTableFor(*sort.table(), 0x0409, true));
-  EXPECT_EQ(other->entry('a') & sort::caseSlow, 0u);
+}
+
+// A language the platform cannot map: its letters are left to the per-unit call, whose failure the
+// mapping reports; what needs no mapping is still copied.
+TEST(CaseTable, LanguageWithoutCaseMapping) {
+  const sort::CaseTable *table = sort::caseTableFor(0x0FFF, true);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->plainAscii);
+  EXPECT_NE(table->entry('a') & sort::caseSlow, 0u);
+  EXPECT_EQ(table->entry('A') & sort::caseSlow, 0u);
+  LoadedSort sort(miniSort(), 0x0FFF);
+  wchar out[4];
+  EXPECT_EQ(lxMapStringW(sort.handle(), LXMAP_UPPERCASE | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("A1b"), 3), LXERR_INVALID);
+  ASSERT_EQ(lxMapStringW(sort.handle(), LXMAP_UPPERCASE | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("A1a"), 3), 3);
+  EXPECT_EQ(WString(out, 3), WString(LXTEXT("A1A")));  // 'a' through the sort's map
 }
 
 TEST(MapStringW, RoomAfterTwoUnitOutputs) {
