@@ -269,30 +269,18 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
   const CaseTable *lower = caseTableFor(static_cast<std::uint16_t>(handle.lcid & 0xFFFF), false);
   auto lowering = [&] { return Lowering{handle, lower, MapRange(handle.sortTable->lowerMap())}; };
   if (lower != nullptr) {
-    const std::span<const MapEntry> map = handle.sortTable->lowerMap();
+    const MapRange range(handle.sortTable->lowerMap());
     const SortIndex &index = sortIndexOf(*handle.sortTable);
     const std::uint32_t *latin = index.latin();
-    // No map entry starts below the map's first code unit; the highest one is looked for only
-    // when a code unit reaches that far.
-    const unsigned low = map.empty() ? 0x10000u : static_cast<std::uint16_t>(map[0].source1);
-    unsigned high = 0;
-    bool highKnown = false;
     // ASCII lower-cases as ASCII does: A-Z to a-z.
-    const bool plainAscii = lower->plainAscii && low >= 0x80;
+    const bool plainAscii = lower->plainAscii && range.low >= 0x80;
     // The weight entry of the lower-cased `c`, or 0 when the map or the platform has to be asked
     // for its lower case.
     auto weightOf = [&](wchar c) -> std::uint32_t {
       const auto u = static_cast<std::uint16_t>(c);
       if (u < 0x80 && plainAscii) return latin[u + (static_cast<unsigned>(u - 'A') < 26u ? 0x20 : 0)];
       const std::uint32_t e = lower->entry(u);
-      if (e & caseSlow) return 0;
-      if ((e & caseUpper) && u >= low) {
-        if (!highKnown) {
-          for (const MapEntry &m : map) high = std::max<unsigned>(high, load(m.source1));
-          highKnown = true;
-        }
-        if (u <= high) return 0;
-      }
+      if ((e & caseSlow) || ((e & caseUpper) && range.covers(u))) return 0;
       const std::uint16_t l = CaseTable::mapped(u, e);
       return l < 0x100 ? latin[l] : index.unit(l);
     };
@@ -325,6 +313,13 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
     }
   }
   return compareIgnoreCase(lowering(), pastNuls, MappedText{s1, len1}, MappedText{s2, len2}, 0);
+}
+
+int compareStringsIgnoringCaseStepwise(const LocaleHandle &handle, int flags, const wchar *s1, int len1,
+                                       const wchar *s2, int len2) {
+  const bool pastNuls = settleLengths(flags, len1, len2);
+  return compareIgnoreCase(Lowering{handle, nullptr, MapRange(handle.sortTable->lowerMap())}, pastNuls,
+                           MappedText{s1, len1}, MappedText{s2, len2}, 0);
 }
 
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,

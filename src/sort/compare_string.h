@@ -39,6 +39,10 @@ inline bool settleLengths(int flags, int &len1, int &len2) {
 
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                                int len2);
+// The same without the rounds in line and without the case tables: every code unit lower-cased
+// through mapString, which the tests compare the quick rounds with.
+int compareStringsIgnoringCaseStepwise(const LocaleHandle &handle, int flags, const wchar *s1, int len1,
+                                       const wchar *s2, int len2);
 // The case-exact comparison from a point where neither string has weight bytes of an earlier
 // character left over, with the first secondary difference found before it (or 0); `pastNuls` as
 // compareStrings has settled it.

@@ -213,7 +213,10 @@ int mapInitialCapitals(const MapContext &context, const Case &upper, const Case 
 
 }  // namespace
 
-int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length) {
+namespace {
+
+int mapWith(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length,
+            bool tables) {
   if (length == -1) {
     length = INT_MAX;
     flags &= ~LXMAP_LENGTHGIVEN;
@@ -250,7 +253,7 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
         int r = win::LCMapStringW(context.language, flag, src, static_cast<int>(n), dest, capacity);
         return r == 0 ? LXERR_INVALID : r;
       }
-      if (const CaseTable *cases = caseTableFor(language, !lower)) {
+      if (const CaseTable *cases = tables ? caseTableFor(language, !lower) : nullptr) {
         return lower ? mapCase<false>(context, TableCase{*cases}, dest, room, src, n)
                      : mapCase<true>(context, TableCase{*cases}, dest, room, src, n);
       }
@@ -265,13 +268,23 @@ int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, 
       return mapSpecial(context, dest, room, src, n);
     default:
     {
-      const CaseTable *upper = caseTableFor(language, true);
-      const CaseTable *lower = caseTableFor(language, false);
+      const CaseTable *upper = tables ? caseTableFor(language, true) : nullptr;
+      const CaseTable *lower = tables ? caseTableFor(language, false) : nullptr;
       if (upper != nullptr && lower != nullptr)
         return mapInitialCapitals(context, TableCase{*upper}, TableCase{*lower}, dest, room, src, n);
       return mapInitialCapitals(context, PlatformCase{}, PlatformCase{}, dest, room, src, n);
     }
   }
+}
+
+}  // namespace
+
+int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length) {
+  return mapWith(handle, flags, dest, capacity, src, length, true);
+}
+
+int mapStringPerUnit(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length) {
+  return mapWith(handle, flags, dest, capacity, src, length, false);
 }
 
 }  // namespace talvex::sort

@@ -10,28 +10,31 @@
 namespace talvex::sort {
 
 // The entry of the sort's map for the code units at `src` (`avail` of them, at least 1), or null.
-// `low` and `high` bound the first code units of the map's entries, so that most code units need
-// no search: the search stops at the first entry above its code unit, so one below the first
-// entry, or above every entry, finds none.
+// The search stops at the first entry above its code unit, so a code unit below the first entry,
+// or above every entry, finds none: most code units need no search. The highest entry is looked
+// for only when a code unit reaches beyond the first.
 struct MapRange {
-  explicit MapRange(std::span<const MapEntry> entries) : map(entries) {
-    if (map.empty()) return;
-    low = static_cast<std::uint16_t>(map[0].source1);
-    unsigned top = 0;
-    for (const MapEntry &e : map) {
-      const unsigned s = load(e.source1);
-      top = s > top ? s : top;
+  explicit MapRange(std::span<const MapEntry> entries)
+      : map(entries), low(entries.empty() ? 0x10000u : static_cast<std::uint16_t>(entries[0].source1)) {}
+  bool covers(std::uint16_t c) const {
+    if (c < low) return false;
+    if (high < 0) {
+      unsigned top = 0;
+      for (const MapEntry &e : map) {
+        const unsigned s = load(e.source1);
+        top = s > top ? s : top;
+      }
+      high = static_cast<int>(top);
     }
-    high = static_cast<std::uint16_t>(top);
+    return c <= static_cast<unsigned>(high);
   }
-  bool covers(std::uint16_t c) const { return c >= low && c <= high; }
   const MapEntry *find(const wchar *src, std::size_t avail) const {
     return covers(static_cast<std::uint16_t>(*src)) ? findMapEntry(map, src, avail) : nullptr;
   }
 
   std::span<const MapEntry> map;
-  std::uint16_t low = 0xFFFF;
-  std::uint16_t high = 0;
+  unsigned low;           // the first entry's code unit; above 0xFFFF for an empty map
+  mutable int high = -1;  // the highest first code unit of an entry, once looked for
 };
 
 // Maps `src` into `dest` (`capacity` code units) under `handle`; flags and lengths as lxMapStringW
@@ -42,5 +45,8 @@ struct MapRange {
 // LXERR_INVALID for an operation that is not one of the four, a negative length other than -1, or a
 // failure of the Windows case mapping.
 int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length);
+// mapString without the derived case tables: each code unit classified and mapped by the platform
+// on its own, as mapString does when no table can be had (and as tests compare it with).
+int mapStringPerUnit(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length);
 
 }  // namespace talvex::sort
