@@ -51,25 +51,60 @@ std::uint32_t classOf(WORD type) {
   return f;
 }
 
+// The classes of every code unit (the character types take no language), asked once; null
+// without memory. The caller holds buildLock.
+const std::uint32_t *unitClasses() {
+  static const std::uint32_t *classes = nullptr;
+  if (classes != nullptr) return classes;
+  auto *made = new (std::nothrow) std::uint32_t[0x10000];
+  if (made == nullptr) return nullptr;
+  WCHAR units[256];
+  WORD types[256];
+  for (unsigned page = 0; page < 256; ++page) {
+    for (unsigned i = 0; i < 256; ++i) units[i] = static_cast<WCHAR>(page << 8 | i);
+    if (!win::GetStringTypeW(CT_CTYPE1, units, 256, types)) std::memset(types, 0, sizeof types);
+    for (unsigned i = 0; i < 256; ++i) made[page << 8 | i] = classOf(types[i]);
+  }
+  classes = made;
+  return classes;
+}
+
 // Fills one page: the platform's classes and, for the letters of the case that the operation
 // changes, the platform's mapping of the unit alone (the one the per-unit fallback makes); a unit
 // the platform cannot map is left to that fallback, which then reports the failure as the call
-// would.
-void makePage(unsigned page, LCID language, bool upper, CasePage &out) {
+// would. The letters are mapped in one call, each a word of its own between spaces (the case
+// mapping changes a letter by itself, and no rule of a word's context reaches across a space);
+// should that call fail or change the length, one call a letter.
+void makePage(const std::uint32_t *classes, unsigned page, LCID language, bool upper, CasePage &out) {
+  const DWORD operation = upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE;
   WCHAR units[256];
-  WORD types[256] = {};
   for (unsigned i = 0; i < 256; ++i) units[i] = static_cast<WCHAR>(page << 8 | i);
-  if (!win::GetStringTypeW(CT_CTYPE1, units, 256, types)) std::memset(types, 0, sizeof types);
+  unsigned letters[256];
+  unsigned count = 0;
   for (unsigned i = 0; i < 256; ++i) {
-    std::uint32_t e = classOf(types[i]);
-    if (e & (upper ? caseLower : caseUpper)) {
-      WCHAR mapped = 0;
-      if (win::LCMapStringW(language, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, &units[i], 1, &mapped, 1) == 1)
-        e |= static_cast<std::uint16_t>(static_cast<std::uint16_t>(mapped) - static_cast<std::uint16_t>(units[i]));
-      else
-        e |= caseSlow;
+    out.entries[i] = classes[page << 8 | i];
+    if (out.entries[i] & (upper ? caseLower : caseUpper)) letters[count++] = i;
+  }
+  if (count == 0) return;
+  WCHAR batch[511];
+  WCHAR mapped[511];
+  const int length = static_cast<int>(2 * count - 1);
+  for (unsigned k = 0; k < count; ++k) {
+    batch[2 * k] = units[letters[k]];
+    if (k + 1 < count) batch[2 * k + 1] = u' ';
+  }
+  bool whole = win::LCMapStringW(language, operation, batch, length, mapped, length) == length;
+  for (unsigned k = 0; whole && k + 1 < count; ++k) whole = mapped[2 * k + 1] == u' ';
+  for (unsigned k = 0; k < count; ++k) {
+    const unsigned i = letters[k];
+    WCHAR to = 0;
+    if (whole) {
+      to = mapped[2 * k];
+    } else if (win::LCMapStringW(language, operation, &units[i], 1, &to, 1) != 1) {
+      out.entries[i] |= caseSlow;
+      continue;
     }
-    out.entries[i] = e;
+    out.entries[i] |= static_cast<std::uint16_t>(static_cast<std::uint16_t>(to) - static_cast<std::uint16_t>(units[i]));
   }
 }
 
@@ -86,11 +121,13 @@ bool plainAscii(const CaseTable &table, bool upper) {
 // Makes the table of `language` for one operation; null without memory. The caller holds
 // buildLock.
 const CaseTable *makeTable(std::uint16_t language, bool upper) {
+  const std::uint32_t *classes = unitClasses();
+  if (classes == nullptr) return nullptr;
   auto *table = new (std::nothrow) CaseTable;
   auto *page = new (std::nothrow) CasePage;
   bool ok = table != nullptr && page != nullptr;
   for (unsigned p = 0; p < 256 && ok; ++p) {
-    makePage(p, language, upper, *page);
+    makePage(classes, p, language, upper, *page);
     table->pages[p] = pooled(*page);
     ok = table->pages[p] != nullptr;
   }

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 using namespace talvex::datac;
@@ -30,12 +30,21 @@ using namespace talvex::win;
 
 struct CaseReference {
   std::vector<std::pair<LCID, std::string>> lcids;  // every language id and its ICU language
-  std::map<std::tuple<std::string, wchar, bool>, WString> maps;
+  std::map<std::string, std::uint64_t> languages;   // the languages that have entries; root is 0
+  std::unordered_map<std::uint64_t, WString> maps;  // by language, operation and code unit
 
-  // ICU's mapping of one code unit for `language`: its own entry, else root's, else the unit.
-  WString map(const std::string &language, wchar c, bool upper) const {
-    if (auto it = maps.find({language, c, upper}); it != maps.end()) return it->second;
-    if (auto it = maps.find({"root", c, upper}); it != maps.end()) return it->second;
+  static std::uint64_t key(std::uint64_t language, wchar c, bool upper) {
+    return language << 17 | (upper ? 1u << 16 : 0u) | static_cast<std::uint16_t>(c);
+  }
+  std::uint64_t languageOf(const std::string &name) const {
+    auto it = languages.find(name);
+    return it == languages.end() ? 0 : it->second;
+  }
+  // ICU's mapping of one code unit for a language: its own entry, else root's, else the unit.
+  WString map(std::uint64_t language, wchar c, bool upper) const {
+    if (language != 0)
+      if (auto it = maps.find(key(language, c, upper)); it != maps.end()) return it->second;
+    if (auto it = maps.find(key(0, c, upper)); it != maps.end()) return it->second;
     return WString(1, c);
   }
   // A specific language id of `language` (a country's, sublanguage 1 first), for the word lists.
@@ -69,7 +78,9 @@ const CaseReference &reference() {
       WString out;
       std::string unit;
       while (words >> unit) out.push_back(static_cast<wchar>(std::stoul(unit, nullptr, 16)));
-      r.maps[{first, static_cast<wchar>(std::stoul(second, nullptr, 16)), third == "upper"}] = out;
+      const std::uint64_t language =
+          first == "root" ? 0 : r.languages.emplace(first, r.languages.size() + 1).first->second;
+      r.maps[CaseReference::key(language, static_cast<wchar>(std::stoul(second, nullptr, 16)), third == "upper")] = out;
     }
     return r;
   }();
@@ -90,6 +101,7 @@ enum class Case { upper, lower, initcap };
 // The text as ICU maps it letter by letter; `exact` is cleared when a letter's mapping is one that
 // no map entry can write (ICU expands it further than the sort does).
 WString expected(const std::string &language, const WString &text, Case op, bool &exact) {
+  const std::uint64_t id = reference().languageOf(language);
   WString out;
   bool wordStart = true;
   for (wchar c : text) {
@@ -105,7 +117,7 @@ WString expected(const std::string &language, const WString &text, Case op, bool
       upper = wordStart;
       wordStart = false;
     }
-    WString piece = reference().map(language, c, upper);
+    WString piece = reference().map(id, c, upper);
     // ICU's Greek keeps the tonos of a lone ή (the disjunctive eta), which no word is.
     if (language == "el" && piece.size() == 2 && piece[1] == 0x0301) piece.resize(1);
     if (piece != WString(1, c) && !writable(piece)) exact = false;
@@ -209,6 +221,9 @@ TEST_F(CaseOfEveryLanguage, DayAndMonthNames) {
   std::set<std::string> skipped;
   std::size_t locales = 0;
   for (const auto &[lcid, language] : reference().lcids) {
+    // A handle of the language's own keeps its sort loaded while the formatter makes and
+    // destroys its handles.
+    LXHANDLE keep = lxldefault(lcid);
     WCHAR probe[20];
     // A language id the platform has no names for: the formatter refuses it (checked below).
     const bool known = GetLocaleInfoW(lcid, LOCALE_SDAYNAME1, probe, 20) > 0;
@@ -247,6 +262,7 @@ TEST_F(CaseOfEveryLanguage, DayAndMonthNames) {
       }
       if (!known) break;
     }
+    if (keep) lxldestroy(keep);
     locales += known;
   }
   report(skipped);
