@@ -87,6 +87,9 @@ std::size_t simpleRun(const CaseTable &table, const MapRange &range, wchar *dest
   constexpr std::uint32_t otherCase = toUpper ? caseLower : caseUpper;
   const std::size_t limit = avail < room ? avail : room;
   const bool ascii = table.plainAscii && range.low >= 0x80;
+  // Code units from `low` to `high` may start a map entry.
+  const unsigned low = range.low;
+  unsigned high = 0;
   std::size_t k = 0;
   while (k < limit) {
     if (ascii) {
@@ -99,12 +102,35 @@ std::size_t simpleRun(const CaseTable &table, const MapRange &range, wchar *dest
         k += 4;
       }
     }
-    // Up to four units one by one (the group that held a unit beyond ASCII, or the rest).
-    const std::size_t stop = k + 4 < limit ? k + 4 : limit;
+    // Then the units of one page one by one: on page 0 up to four (the group that held a unit
+    // beyond ASCII), on any other up to the next page. Whether the map can start on the page is
+    // settled once for it.
+    const unsigned page = static_cast<std::uint16_t>(src[k]) >> 8;
+    const std::uint32_t *entries = table.pages[page]->entries;
+    const std::size_t stop = page == 0 && k + 4 < limit ? k + 4 : limit;
+    const unsigned first = page << 8;
+    const unsigned last = first | 0xFF;
+    // On the page of the map's first entry the search, which stops at the first entry above its
+    // code unit, is short: it runs directly. Beyond that page, the entries are looked over once.
+    bool mapHere = last >= low;
+    const bool direct = mapHere && first <= low;
+    std::uint64_t sixBits = ~std::uint64_t{0};
+    if (mapHere && !direct) {
+      if (range.high < 0) range.settle();
+      high = static_cast<unsigned>(range.high);
+      sixBits = range.sixBits;
+      mapHere = first <= high;
+    } else if (direct) {
+      high = 0xFFFF;
+    }
     for (; k < stop; ++k) {
       const auto c = static_cast<std::uint16_t>(src[k]);
-      const std::uint32_t e = table.entry(c);
-      if ((e & caseSlow) || ((e & otherCase) && range.covers(c))) return k;
+      if ((c >> 8) != page) break;
+      const std::uint32_t e = entries[c & 0xFF];
+      if (e & caseSlow) return k;
+      if (mapHere && (e & otherCase) && c >= low && c <= high && ((sixBits >> (c & 63)) & 1) &&
+          findMapEntry(range.map, src + k, avail - k))
+        return k;
       dest[k] = static_cast<wchar>(CaseTable::mapped(c, e));
     }
   }

@@ -11,30 +11,37 @@ namespace talvex::sort {
 
 // The entry of the sort's map for the code units at `src` (`avail` of them, at least 1), or null.
 // The search stops at the first entry above its code unit, so a code unit below the first entry,
-// or above every entry, finds none: most code units need no search. The highest entry is looked
-// for only when a code unit reaches beyond the first.
+// above every entry, or unlike every entry in its low six bits finds none: most code units need no
+// search. The entries are looked over only when a code unit reaches beyond the first.
 struct MapRange {
   explicit MapRange(std::span<const MapEntry> entries)
       : map(entries), low(entries.empty() ? 0x10000u : static_cast<std::uint16_t>(entries[0].source1)) {}
+  // Looks for the highest entry, and notes the low six bits of every entry's code unit.
+  void settle() const {
+    unsigned top = 0;
+    std::uint64_t bits = 0;
+    for (const MapEntry &e : map) {
+      const unsigned s = load(e.source1);
+      top = s > top ? s : top;
+      bits |= std::uint64_t{1} << (s & 63);
+    }
+    high = static_cast<int>(top);
+    sixBits = bits;
+  }
+  // Whether an entry may start with `c`; false when none does.
   bool covers(std::uint16_t c) const {
     if (c < low) return false;
-    if (high < 0) {
-      unsigned top = 0;
-      for (const MapEntry &e : map) {
-        const unsigned s = load(e.source1);
-        top = s > top ? s : top;
-      }
-      high = static_cast<int>(top);
-    }
-    return c <= static_cast<unsigned>(high);
+    if (high < 0) settle();
+    return c <= static_cast<unsigned>(high) && ((sixBits >> (c & 63)) & 1);
   }
   const MapEntry *find(const wchar *src, std::size_t avail) const {
     return covers(static_cast<std::uint16_t>(*src)) ? findMapEntry(map, src, avail) : nullptr;
   }
 
   std::span<const MapEntry> map;
-  unsigned low;           // the first entry's code unit; above 0xFFFF for an empty map
-  mutable int high = -1;  // the highest first code unit of an entry, once looked for
+  unsigned low;                   // the first entry's code unit; above 0xFFFF for an empty map
+  mutable int high = -1;          // the highest first code unit of an entry, once looked for
+  mutable std::uint64_t sixBits = 0;  // bit b: some entry's first code unit ends in the six bits b
 };
 
 // Maps `src` into `dest` (`capacity` code units) under `handle`; flags and lengths as lxMapStringW
