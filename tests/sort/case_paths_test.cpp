@@ -7,7 +7,11 @@
 #include "sort/map_string.h"
 #include "sort/sort_fixtures.h"
 
+#include "sort/case_table.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace talvex::test {
 namespace {
@@ -79,6 +83,33 @@ TEST(CasePaths, IgnoreCaseComparisonAsStepByStep) {
       const int steps = sort::compareStringsIgnoringCaseStepwise(*sort.handle(), flags, t1.data(), len1, t2.data(), len2);
       ASSERT_EQ(quick, steps) << narrow(s1) << " / " << narrow(s2) << " flags " << flags << " lengths " << len1 << " "
                               << len2;
+    }
+  }
+}
+
+// Threads that ask for the tables of languages not used before, all at once, get the same tables
+// and map alike.
+TEST(CasePaths, FirstUseOnManyThreads) {
+  const std::uint16_t languages[] = {0x0413, 0x0813, 0x0416, 0x0816};
+  const sort::CaseTable *seen[8][4] = {};
+  wchar mapped[8][4][6] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int l = 0; l < 4; ++l) {
+        seen[t][l] = sort::caseTableFor(languages[(l + t) % 4], true);
+        LoadedSort sort(miniSort(), languages[(l + t) % 4]);
+        lxMapStringW(sort.handle(), LXMAP_UPPERCASE | LXMAP_LENGTHGIVEN, mapped[t][(l + t) % 4], 6,
+                     LXTEXT("\u00dfa\u0444z"), 4);
+      }
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  for (int t = 0; t < 8; ++t) {
+    for (int l = 0; l < 4; ++l) {
+      ASSERT_NE(seen[t][l], nullptr);
+      EXPECT_EQ(seen[t][l], sort::caseTableFor(languages[(l + t) % 4], true));
+      EXPECT_EQ(WString(mapped[t][l], 5), WString(LXTEXT("SSA\u0424Z")));
     }
   }
 }
