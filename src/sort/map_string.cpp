@@ -49,6 +49,10 @@ Step entryStep(const MapEntry &e, unsigned twoUnits, wchar *dest, std::size_t ro
   return {0, used, 2};
 }
 
+// The code units a map entry may match at `src`: a NUL never completes a pair, so that a
+// terminator is always mapped (copied) on its own.
+std::size_t pairRoom(const wchar *src, std::size_t avail) { return avail >= 2 && src[1] == 0 ? 1 : avail; }
+
 // The entries of code units for one operation, from the derived table of the handle's language.
 struct TableCase {
   const CaseTable &table;
@@ -129,7 +133,7 @@ std::size_t simpleRun(const CaseTable &table, const MapRange &range, wchar *dest
       const std::uint32_t e = entries[c & 0xFF];
       if (e & caseSlow) return k;
       if (mapHere && (e & otherCase) && c >= low && c <= high && ((sixBits >> (c & 63)) & 1) &&
-          findMapEntry(range.map, src + k, avail - k))
+          findMapEntry(range.map, src + k, pairRoom(src + k, avail - k)))
         return k;
       dest[k] = static_cast<wchar>(CaseTable::mapped(c, e));
     }
@@ -149,7 +153,7 @@ int caseUnit(const MapContext &context, const MapRange &range, std::uint32_t e, 
     ++used;
     return 0;
   }
-  if (const MapEntry *m = range.find(src + used, n - used)) {
+  if (const MapEntry *m = range.find(src + used, pairRoom(src + used, n - used))) {
     const Step step = entryStep(*m, 1, dest + out, capacity - out);
     if (step.status) return step.status;
     used += step.used;
@@ -196,7 +200,7 @@ int mapSpecial(const MapContext &context, wchar *dest, std::size_t capacity, con
   std::size_t out = 0;
   while (used < n) {
     if (out == capacity) return LXERR_NOROOM;
-    if (const MapEntry *m = findMapEntry(map, src + used, n - used)) {
+    if (const MapEntry *m = findMapEntry(map, src + used, pairRoom(src + used, n - used))) {
       const Step step = entryStep(*m, 2, dest + out, capacity - out);
       if (step.status) return step.status;
       used += step.used;

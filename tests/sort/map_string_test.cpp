@@ -89,6 +89,27 @@ TEST(MapStringW, LettersOfEveryScript) {
   runCases(sort.handle(), std::begin(cases), std::end(cases));
 }
 
+// A sort whose maps pair B and b with a NUL: the terminator is still mapped on its own, and the
+// ignore-case comparison, which lower-cases two units at a time, reads nothing behind it.
+TEST(MapStringW, NulNeverCompletesAPair) {
+  SortFile file = miniSort();
+  file.lowerMap->insert(file.lowerMap->begin() + 1, Mapping{2, 0, 'B', 0, 'x', 0});
+  file.upperMap->insert(file.upperMap->begin() + 1, Mapping{2, 0, 'b', 0, 'X', 0});
+  LoadedSort sort(file);
+  const MapCase cases[] = {
+      {"lower case, terminated", LOWER, WView(LXTEXT("B\0"), 2), -1, 2, 2, WView(LXTEXT("b\0"), 2)},
+      {"upper case, terminated", UPPER, WView(LXTEXT("ab\0"), 3), -1, 3, 3, WView(LXTEXT("AB\0"), 3)},
+      {"a NUL inside the length", LOWER | GIVEN, WView(LXTEXT("B\0B"), 3), 3, 3, 3, WView(LXTEXT("b\0b"), 3)},
+      {"initial capitals", INITCAP, WView(LXTEXT("b\0"), 2), -1, 2, 2, WView(LXTEXT("B\0"), 2)},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+  for (WView other : {WView(LXTEXT("b\0"), 2), WView(LXTEXT("B\0"), 2)}) {
+    std::vector<wchar> a = exact(WView(LXTEXT("B\0"), 2));
+    std::vector<wchar> b = exact(other);
+    EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, a.data(), -1, b.data(), -1), 0);
+  }
+}
+
 TEST(MapStringW, WithoutTheSortsMaps) {
   LoadedSort sort(plainSort());
   const MapCase cases[] = {
