@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -287,6 +288,23 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
     const int n = len1 < len2 ? len1 : len2;
     int secondaryDifference = 0;
     int k = 0;
+    // A beginning that both strings share, four ASCII units at a time: equal units that weigh
+    // one primary and one secondary byte each change nothing.
+    if (plainAscii && n >= 4 && s1[0] == s2[0]) {
+      auto lowered = [latin](std::uint64_t x, unsigned lane) {
+        const auto u = static_cast<unsigned>((x >> (16 * lane)) & 0x7F);
+        return latin[u + (u - 'A' < 26u ? 0x20 : 0)];
+      };
+      while (k + 4 <= n) {
+        std::uint64_t x1;
+        std::uint64_t x2;
+        std::memcpy(&x1, s1 + k, sizeof x1);
+        std::memcpy(&x2, s2 + k, sizeof x2);
+        if (x1 != x2 || (x1 & 0xFF80FF80FF80FF80ull)) break;
+        if ((lowered(x1, 0) & lowered(x1, 1) & lowered(x1, 2) & lowered(x1, 3) & SortIndex::fastUnit) == 0) break;
+        k += 4;
+      }
+    }
     for (; k < n; ++k) {
       const std::uint32_t e1 = weightOf(s1[k]);
       if (s1[k] == s2[k]) {
