@@ -266,6 +266,8 @@ int compareIgnoreCase(const Lowering &handle, bool pastNuls, MappedText a, Mappe
 // loop maps every unit after the first two.
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
                                int len2) {
+  // A terminated string may end before its length: then units are read one by one up to the NUL.
+  const bool counted = len1 != -1 && len2 != -1;
   const bool pastNuls = settleLengths(flags, len1, len2);
   const CaseTable *lower = caseTableFor(static_cast<std::uint16_t>(handle.lcid & 0xFFFF), false);
   auto lowering = [&] { return Lowering{handle, lower, MapRange(handle.sortTable->lowerMap())}; };
@@ -290,7 +292,7 @@ int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wcha
     int k = 0;
     // A beginning that both strings share, four ASCII units at a time: equal units that weigh
     // one primary and one secondary byte each change nothing.
-    if (plainAscii && n >= 4 && s1[0] == s2[0]) {
+    if (plainAscii && counted && n >= 4 && s1[0] == s2[0]) {
       auto lowered = [latin](std::uint64_t x, unsigned lane) {
         const auto u = static_cast<unsigned>((x >> (16 * lane)) & 0x7F);
         return latin[u + (u - 'A' < 26u ? 0x20 : 0)];

@@ -65,8 +65,10 @@ TEST(CasePaths, MappingAsStepByStep) {
 
 TEST(CasePaths, IgnoreCaseComparisonAsStepByStep) {
   Random rnd;
-  for (LCID lcid : {LCID{0x0409}, LCID{0x0FFF}}) {
-    LoadedSort sort(miniSort(), lcid);
+  // The mini sort maps ASCII letters; the plain one has no maps, so that ASCII goes the quickest way.
+  for (auto [file, lcid] : {std::pair{miniSort(), LCID{0x0409}}, std::pair{miniSort(), LCID{0x0FFF}},
+                            std::pair{plainSort(), LCID{0x0409}}}) {
+    LoadedSort sort(file, lcid);
     SCOPED_TRACE(lcid);
     for (int round = 0; round < 20000; ++round) {
       // Pairs that share a beginning, as neighbours in a sorted list do.
@@ -74,9 +76,10 @@ TEST(CasePaths, IgnoreCaseComparisonAsStepByStep) {
       const WString s1 = common + rnd.text(5);
       const WString s2 = common + rnd.text(5);
       const int flags = LXCMP_IGNORECASE | (rnd.below(2) ? LXCMP_PASTNULS : 0);
-      // Terminated copies, for the lengths of -1.
-      const WString t1 = s1 + wchar(0);
-      const WString t2 = s2 + wchar(0);
+      // Terminated copies of exactly their size, for the lengths of -1: nothing behind the NUL
+      // may be read.
+      const std::vector<wchar> t1 = exact(s1 + wchar(0));
+      const std::vector<wchar> t2 = exact(s2 + wchar(0));
       const int len1 = rnd.below(4) == 0 ? -1 : static_cast<int>(s1.size());
       const int len2 = rnd.below(4) == 0 ? -1 : static_cast<int>(s2.size());
       const int quick = sort::compareStrings(*sort.handle(), flags, t1.data(), len1, t2.data(), len2);
