@@ -597,9 +597,21 @@ void SortMaker::makeMaps(SortData &sort) {
         UChar out[8];
         UErrorCode st = U_ZERO_ERROR;
         int32_t n = upper ? u_strToUpper(out, 8, &c, 1, base.c_str(), &st) : u_strToLower(out, 8, &c, 1, base.c_str(), &st);
-        if (U_FAILURE(st) || n < 1 || n > 2) continue;
+        if (U_FAILURE(st) || n < 1) continue;
         std::u16string full(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
-        if ((n == 1 && out[0] == platformCase(c, upper)) || hasMark(full)) continue;
+        if (n > 2 || hasMark(full)) {
+          // A letter alone may be a word of its own, which some languages map otherwise (Greek
+          // keeps the accent of a lone ή): take its mapping behind another letter.
+          const UChar pair[2] = {static_cast<UChar>(upper ? u'a' : u'A'), c};
+          UErrorCode st2 = U_ZERO_ERROR;
+          int32_t m = upper ? u_strToUpper(out, 8, pair, 2, base.c_str(), &st2)
+                            : u_strToLower(out, 8, pair, 2, base.c_str(), &st2);
+          if (U_FAILURE(st2) || m < 2 || out[0] != (upper ? u'A' : u'a')) continue;
+          full.assign(reinterpret_cast<char16_t *>(out) + 1, static_cast<std::size_t>(m - 1));
+          n = m - 1;
+        }
+        if (n > 2 || hasMark(full)) continue;
+        if (n == 1 && full[0] == platformCase(c, upper)) continue;
         Mapping m;
         m.source = {c};
         m.output.assign(full.begin(), full.end());
