@@ -49,6 +49,7 @@ using ::GetLocaleInfoA;
 using ::GetLocaleInfoW;
 using ::GetOEMCP;
 using ::GetSystemDefaultLCID;
+using ::GetStringTypeW;
 using ::GetThreadLocale;
 using ::GetTimeFormatA;
 using ::GetTimeFormatW;
@@ -195,6 +196,19 @@ inline constexpr int CSTR_LESS_THAN = 1;
 inline constexpr int CSTR_EQUAL = 2;
 inline constexpr int CSTR_GREATER_THAN = 3;
 
+// Character types (GetStringTypeW with CT_CTYPE1).
+inline constexpr DWORD CT_CTYPE1 = 0x0001;
+inline constexpr WORD C1_UPPER = 0x0001;
+inline constexpr WORD C1_LOWER = 0x0002;
+inline constexpr WORD C1_DIGIT = 0x0004;
+inline constexpr WORD C1_SPACE = 0x0008;
+inline constexpr WORD C1_PUNCT = 0x0010;
+inline constexpr WORD C1_CNTRL = 0x0020;
+inline constexpr WORD C1_BLANK = 0x0040;
+inline constexpr WORD C1_XDIGIT = 0x0080;
+inline constexpr WORD C1_ALPHA = 0x0100;
+inline constexpr WORD C1_DEFINED = 0x0200;
+
 // Code pages.
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_OEMCP = 1;
@@ -248,6 +262,10 @@ LCID GetThreadLocale();
 BOOL SetThreadLocale(LCID lcid);
 int LCMapStringA(LCID lcid, DWORD flags, const char *src, int srcCount, char *dest, int destCount);
 int LCMapStringW(LCID lcid, DWORD flags, const WCHAR *src, int srcCount, WCHAR *dest, int destCount);
+// The CT_CTYPE1 types of `count` code units (-1: up to and including the NUL) into `types`, one
+// word each; a title-case letter (U+01C5) is both C1_UPPER and C1_LOWER. Other info types are
+// refused with ERROR_INVALID_FLAGS.
+BOOL GetStringTypeW(DWORD infoType, const WCHAR *src, int count, WORD *types);
 int CompareStringA(LCID lcid, DWORD flags, const char *s1, int n1, const char *s2, int n2);
 int CompareStringW(LCID lcid, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2, int n2);
 int GetDateFormatA(LCID lcid, DWORD flags, const SYSTEMTIME *date, const char *picture, char *buffer,

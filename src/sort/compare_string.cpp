@@ -3,6 +3,7 @@
 // difference is kept as the tie-breaker.
 #include "sort/compare_string.h"
 
+#include "sort/case_table.h"
 #include "sort/map_string.h"
 #include "sort/sort_tables.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace talvex::sort {
 
@@ -137,6 +139,10 @@ int compareExactFrom(const SortIndex &index, bool pastNuls, const wchar *s1, int
 // not yet weighed.
 struct MappedText {
   MappedText(const wchar *text, int length) : s(text), len(length) {}
+  // Resuming at `text` with `mapped` (count code units) already lower-cased from the unit before it.
+  MappedText(const wchar *text, int length, const wchar *mapped, unsigned units) : s(text), len(length), count(units) {
+    for (unsigned k = 0; k < units; ++k) map[k] = mapped[k];
+  }
 
   const wchar *s;
   int len;
@@ -162,11 +168,34 @@ struct MappedText {
   }
 };
 
+// How the ignore-case loop lower-cases: through the handle, with the language's case table for
+// the code units that need neither the sort's map nor a platform call.
+struct Lowering {
+  const LocaleHandle &handle;
+  const CaseTable *table;  // null: every unit through mapString
+  MapRange range;
+};
+
 // Lower-cases `k` source code units into `out` and adds the units written to `count`. Should the
 // mapping fail, the code units are taken as they are (up to and including a NUL), so that the
 // character is still compared, case and all.
-void lowerInto(const LocaleHandle &handle, wchar *out, int capacity, const wchar *src, int k, unsigned &count) {
-  int r = mapString(handle, LXMAP_LOWERCASE, out, capacity, src, k);
+void lowerInto(const Lowering &lowering, wchar *out, int capacity, const wchar *src, int k, unsigned &count) {
+  if (lowering.table != nullptr) {
+    // When every unit maps alone through the table, the result is the table's, one for one.
+    std::uint32_t entries[2];
+    int i = 0;
+    for (; i < k; ++i) {
+      const auto u = static_cast<std::uint16_t>(src[i]);
+      entries[i] = lowering.table->entry(u);
+      if ((entries[i] & caseSlow) || ((entries[i] & caseUpper) && lowering.range.covers(u))) break;
+    }
+    if (i == k) {
+      for (i = 0; i < k; ++i) out[i] = static_cast<wchar>(CaseTable::mapped(static_cast<std::uint16_t>(src[i]), entries[i]));
+      count += static_cast<unsigned>(k);
+      return;
+    }
+  }
+  int r = mapString(lowering.handle, LXMAP_LOWERCASE, out, capacity, src, k);
   if (r <= 0) {
     r = 0;
     while (r < k) {
@@ -177,10 +206,7 @@ void lowerInto(const LocaleHandle &handle, wchar *out, int capacity, const wchar
   count += static_cast<unsigned>(r);
 }
 
-// Keeps two code units ready for the contraction test: an empty buffer gets (up to) two, a buffer
-// of one gets one more. A buffer whose one code unit is the NUL stays as it is: the source behind a
-// terminator is not read.
-void refill(const LocaleHandle &handle, MappedText &t) {
+void refill(const Lowering &handle, MappedText &t) {
   if (t.len <= 0) return;
   if (t.count == 0) {
     const int k = t.len >= 2 ? 2 : 1;
@@ -194,14 +220,12 @@ void refill(const LocaleHandle &handle, MappedText &t) {
   }
 }
 
-int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1, int len1, const wchar *s2,
-                      int len2) {
-  const SortView &view = sortIndexOf(*handle.sortTable).view;
-  MappedText a{s1, len1};
-  MappedText b{s2, len2};
+// The ignore-case loop from where `a` and `b` stand, with neither string's weights left over and
+// the secondary difference found before.
+int compareIgnoreCase(const Lowering &handle, bool pastNuls, MappedText a, MappedText b, int secondaryDifference) {
+  const SortView &view = sortIndexOf(*handle.handle.sortTable).view;
   CharacterWeights w1;
   CharacterWeights w2;
-  int secondaryDifference = 0;
   auto weigh = [&view](CharacterWeights &w, MappedText &t) {
     t.dropFront(weighCharacter(view, t.cache, w, t.map, t.count));
   };
@@ -235,10 +259,87 @@ int compareIgnoreCase(const LocaleHandle &handle, bool pastNuls, const wchar *s1
 
 }  // namespace
 
+// Most comparisons are decided within their first code units, each lower-cased one for one by the
+// language's case table and weighing one primary and one secondary byte: those rounds run here,
+// and the loop above takes over at the first code unit of another kind. The lower-cased code unit
+// of the round it takes over at is in the state the loop would have left it: mapped alone, as the
+// loop maps every unit after the first two.
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                               int len2) noexcept {
+                               int len2) {
+  // A terminated string may end before its length: then units are read one by one up to the NUL.
+  const bool counted = len1 != -1 && len2 != -1;
   const bool pastNuls = settleLengths(flags, len1, len2);
-  return compareIgnoreCase(handle, pastNuls, s1, len1, s2, len2);
+  const CaseTable *lower = caseTableFor(static_cast<std::uint16_t>(handle.lcid & 0xFFFF), false);
+  auto lowering = [&] { return Lowering{handle, lower, MapRange(handle.sortTable->lowerMap())}; };
+  if (lower != nullptr) {
+    const MapRange range(handle.sortTable->lowerMap());
+    const SortIndex &index = sortIndexOf(*handle.sortTable);
+    const std::uint32_t *latin = index.latin();
+    // ASCII lower-cases as ASCII does: A-Z to a-z.
+    const bool plainAscii = lower->plainAscii && range.low >= 0x80;
+    // The weight entry of the lower-cased `c`, or 0 when the map or the platform has to be asked
+    // for its lower case.
+    auto weightOf = [&](wchar c) -> std::uint32_t {
+      const auto u = static_cast<std::uint16_t>(c);
+      if (u < 0x80 && plainAscii) return latin[u + (static_cast<unsigned>(u - 'A') < 26u ? 0x20 : 0)];
+      const std::uint32_t e = lower->entry(u);
+      if ((e & caseSlow) || ((e & caseUpper) && range.covers(u))) return 0;
+      const std::uint16_t l = CaseTable::mapped(u, e);
+      return l < 0x100 ? latin[l] : index.unit(l);
+    };
+    const int n = len1 < len2 ? len1 : len2;
+    int secondaryDifference = 0;
+    int k = 0;
+    // A beginning that both strings share, four ASCII units at a time: equal units that weigh
+    // one primary and one secondary byte each change nothing.
+    if (plainAscii && counted && n >= 4 && s1[0] == s2[0]) {
+      auto lowered = [latin](std::uint64_t x, unsigned lane) {
+        const auto u = static_cast<unsigned>((x >> (16 * lane)) & 0x7F);
+        return latin[u + (u - 'A' < 26u ? 0x20 : 0)];
+      };
+      while (k + 4 <= n) {
+        std::uint64_t x1;
+        std::uint64_t x2;
+        std::memcpy(&x1, s1 + k, sizeof x1);
+        std::memcpy(&x2, s2 + k, sizeof x2);
+        if (x1 != x2 || (x1 & 0xFF80FF80FF80FF80ull)) break;
+        if ((lowered(x1, 0) & lowered(x1, 1) & lowered(x1, 2) & lowered(x1, 3) & SortIndex::fastUnit) == 0) break;
+        k += 4;
+      }
+    }
+    for (; k < n; ++k) {
+      const std::uint32_t e1 = weightOf(s1[k]);
+      if (s1[k] == s2[k]) {
+        if ((e1 & SortIndex::fastUnit) == 0) break;
+        continue;
+      }
+      const std::uint32_t e2 = weightOf(s2[k]);
+      if ((e1 & e2 & SortIndex::fastUnit) == 0) break;
+      if ((e1 ^ e2) >> 8) return static_cast<int>(e1 >> 8) - static_cast<int>(e2 >> 8);
+      if (secondaryDifference == 0) secondaryDifference = static_cast<int>(e1 & 0xFF) - static_cast<int>(e2 & 0xFF);
+    }
+    if (k == n) return len1 > n ? 1 : (len2 > n ? -1 : secondaryDifference);
+    // The loop maps its first two units in one call; from the third on, one at a time.
+    if (k >= 2) {
+      wchar mapped1[4];
+      wchar mapped2[4];
+      unsigned count1 = 0;
+      unsigned count2 = 0;
+      const Lowering through = lowering();
+      lowerInto(through, mapped1, 3, s1 + k, 1, count1);
+      lowerInto(through, mapped2, 3, s2 + k, 1, count2);
+      return compareIgnoreCase(through, pastNuls, MappedText{s1 + k + 1, len1 - k - 1, mapped1, count1},
+                               MappedText{s2 + k + 1, len2 - k - 1, mapped2, count2}, secondaryDifference);
+    }
+  }
+  return compareIgnoreCase(lowering(), pastNuls, MappedText{s1, len1}, MappedText{s2, len2}, 0);
+}
+
+int compareStringsIgnoringCaseStepwise(const LocaleHandle &handle, int flags, const wchar *s1, int len1,
+                                       const wchar *s2, int len2) {
+  const bool pastNuls = settleLengths(flags, len1, len2);
+  return compareIgnoreCase(Lowering{handle, nullptr, MapRange(handle.sortTable->lowerMap())}, pastNuls,
+                           MappedText{s1, len1}, MappedText{s2, len2}, 0);
 }
 
 int compareExactRest(const SortTable &table, bool pastNuls, const wchar *s1, int len1, const wchar *s2, int len2,

@@ -21,7 +21,7 @@ namespace talvex::sort {
 // lower-cased first. No code unit beyond either length, or beyond the NUL of a string of length
 // -1, is read. Only the shared tables are read: any number of threads may compare at once.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                          int len2) noexcept;
+                          int len2);
 
 // compareStrings with LXCMP_IGNORECASE.
 // A length of -1 means up to the NUL: it becomes INT_MAX, and then comparing past NULs is off.
@@ -40,7 +40,11 @@ inline bool settleLengths(int flags, int &len1, int &len2) {
 }
 
 int compareStringsIgnoringCase(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                               int len2) noexcept;
+                               int len2);
+// The same without the rounds in line and without the case tables: every code unit lower-cased
+// through mapString, which the tests compare the quick rounds with.
+int compareStringsIgnoringCaseStepwise(const LocaleHandle &handle, int flags, const wchar *s1, int len1,
+                                       const wchar *s2, int len2);
 // compareStrings without LXCMP_IGNORECASE from code unit `from` on, the units before it being of
 // the common kind in both texts, equal in their primary bytes, with the first secondary difference
 // among them (or 0): what the first blocks of compareStrings do not settle. Kept out of line, so
@@ -119,7 +123,7 @@ inline int commonCharacterEnd(const SortView &view, const wchar *s, int start, i
 // with the one before it (in a sort with contractions) is left to the whole comparison, as is a
 // NUL (or the end of the shorter text), which is never of the common kind.
 inline int compareStrings(const LocaleHandle &handle, int flags, const wchar *s1, int len1, const wchar *s2,
-                          int len2) noexcept {
+                          int len2) {
   if (flags & LXCMP_IGNORECASE) return compareStringsIgnoringCase(handle, flags, s1, len1, s2, len2);
   const SortIndex &index = sortIndexOf(*handle.sortTable);
   int k = 0;

@@ -2,35 +2,47 @@
 #pragma once
 
 #include "lingdata/lingdata.h"
+#include "sort/sort_tables.h"
 
-#include <array>
 #include <cstdint>
+#include <span>
 
 namespace talvex::sort {
 
-// The case classes of a code unit as one look-up (the classes of isUpperUnit, isLowerUnit and
-// isAlnumUnit: the C library's default locale, so only Latin-1 code units have a class).
-inline constexpr unsigned unitUpper = 1;
-inline constexpr unsigned unitLower = 2;
-inline constexpr unsigned unitAlnum = 4;
-
-inline constexpr std::array<unsigned char, 256> unitClasses = [] {
-  std::array<unsigned char, 256> classes{};
-  for (unsigned u = 0; u < 256; ++u) {
-    const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
-    const bool lower = (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7) || u == 0xAA || u == 0xB5 ||
-                       u == 0xBA;
-    const bool digit = u >= '0' && u <= '9';
-    classes[u] = static_cast<unsigned char>((upper ? unitUpper : 0) | (lower ? unitLower : 0) |
-                                            (upper || lower || digit ? unitAlnum : 0));
+// The entry of the sort's map for the code units at `src` (`avail` of them, at least 1), or null.
+// The search stops at the first entry above its code unit, so a code unit below the first entry,
+// above every entry, or unlike every entry in its low six bits finds none: most code units need no
+// search. The entries are looked over only when a code unit reaches beyond the first.
+struct MapRange {
+  explicit MapRange(std::span<const MapEntry> entries)
+      : map(entries), low(entries.empty() ? 0x10000u : static_cast<std::uint16_t>(entries[0].source1)) {}
+  // Looks for the highest entry, and notes the low six bits of every entry's code unit.
+  void settle() const {
+    unsigned top = 0;
+    std::uint64_t bits = 0;
+    for (const MapEntry &e : map) {
+      const unsigned s = load(e.source1);
+      top = s > top ? s : top;
+      bits |= std::uint64_t{1} << (s & 63);
+    }
+    high = static_cast<int>(top);
+    sixBits = bits;
   }
-  return classes;
-}();
+  // Whether an entry may start with `c`; false when none does.
+  bool covers(std::uint16_t c) const {
+    if (c < low) return false;
+    if (high < 0) settle();
+    return c <= static_cast<unsigned>(high) && ((sixBits >> (c & 63)) & 1);
+  }
+  const MapEntry *find(const wchar *src, std::size_t avail) const {
+    return covers(static_cast<std::uint16_t>(*src)) ? findMapEntry(map, src, avail) : nullptr;
+  }
 
-inline unsigned unitClass(wchar c) {
-  const auto u = static_cast<std::uint16_t>(c);
-  return u < 256 ? unitClasses[u] : 0;
-}
+  std::span<const MapEntry> map;
+  unsigned low;                   // the first entry's code unit; above 0xFFFF for an empty map
+  mutable int high = -1;          // the highest first code unit of an entry, once looked for
+  mutable std::uint64_t sixBits = 0;  // bit b: some entry's first code unit ends in the six bits b
+};
 
 // Maps `src` into `dest` (`capacity` code units) under `handle`; flags and lengths as lxMapStringW
 // takes them: the low four bits pick one of LXMAP_LOWERCASE, LXMAP_UPPERCASE, LXMAP_SPECIAL and
@@ -40,5 +52,8 @@ inline unsigned unitClass(wchar c) {
 // LXERR_INVALID for an operation that is not one of the four, a negative length other than -1, or a
 // failure of the Windows case mapping.
 int mapString(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length);
+// mapString without the derived case tables: each code unit classified and mapped by the platform
+// on its own, as mapString does when no table can be had (and as tests compare it with).
+int mapStringPerUnit(const LocaleHandle &handle, int flags, wchar *dest, int capacity, const wchar *src, int length);
 
 }  // namespace talvex::sort

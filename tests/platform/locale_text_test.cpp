@@ -53,6 +53,10 @@ TEST(CaseMapping, OneUnitForOneUnit) {
       // Turkish without linguistic casing keeps the plain mapping of i and I.
       {trTR, LCMAP_UPPERCASE, u"i", u"I"},
       {trTR, LCMAP_LOWERCASE, u"I", u"i"},
+      // A letter changes only where the change goes back: title-case digraphs, the dotless i,
+      // final sigma and the capital sharp s keep their form; the digraphs of one case map.
+      {enUS, LCMAP_UPPERCASE, u"\u01c5\u0131\u03c2\u01c6", u"\u01c5\u0131\u03c2\u01c4"},
+      {enUS, LCMAP_LOWERCASE, u"\u01c5\u1e9e\u0130\u01c4", u"\u01c5\u1e9e\u0130\u01c6"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(narrow(std::basic_string_view<wchar>(reinterpret_cast<const wchar *>(c.in.data()), c.in.size())));
@@ -60,6 +64,38 @@ TEST(CaseMapping, OneUnitForOneUnit) {
     std::basic_string_view<wchar> want(reinterpret_cast<const wchar *>(c.want.data()), c.want.size());
     EXPECT_EQ(mapW(c.lcid, c.flags, in), want);
   }
+}
+
+// The character types that case mapping classifies letters by, for letters and digits of several
+// scripts: a title-case letter is both upper and lower case; marks are no letters.
+TEST(CharacterTypes, LettersAndDigitsOfEveryScript) {
+  struct Case {
+    char16_t c;
+    WORD want;  // of C1_UPPER, C1_LOWER, C1_ALPHA, C1_DIGIT
+  };
+  const Case cases[] = {
+      {u'A', C1_UPPER | C1_ALPHA},  {u'z', C1_LOWER | C1_ALPHA},         {0x0141, C1_UPPER | C1_ALPHA},
+      {0x01C5, C1_UPPER | C1_LOWER | C1_ALPHA}, {0x01C6, C1_LOWER | C1_ALPHA}, {0x03B1, C1_LOWER | C1_ALPHA},
+      {0x0416, C1_UPPER | C1_ALPHA}, {0x05D0, C1_ALPHA},                 {0x0E40, C1_ALPHA},
+      {0x4E00, C1_ALPHA},           {u'7', C1_DIGIT},                    {0x0663, C1_DIGIT},
+      {0x0301, 0},                  {0x0E31, 0},                         {u' ', 0},
+      {u'-', 0},                    {0x00DF, C1_LOWER | C1_ALPHA},       {0x1E9E, C1_UPPER | C1_ALPHA},
+  };
+  const WORD bits = C1_UPPER | C1_LOWER | C1_ALPHA | C1_DIGIT;
+  for (const Case &c : cases) {
+    const wchar unit = static_cast<wchar>(c.c);
+    WORD type = 0xFFFF;
+    ASSERT_TRUE(GetStringTypeW(CT_CTYPE1, &unit, 1, &type)) << std::hex << unsigned(c.c);
+    EXPECT_EQ(type & bits, c.want) << std::hex << unsigned(c.c);
+    EXPECT_NE(type & C1_DEFINED, 0) << std::hex << unsigned(c.c);
+  }
+  // A terminated text: every unit, the NUL too.
+  const wchar text[] = {u'a', u'1', 0};
+  WORD types[3] = {};
+  ASSERT_TRUE(GetStringTypeW(CT_CTYPE1, text, -1, types));
+  EXPECT_EQ(types[0] & bits, C1_LOWER | C1_ALPHA);
+  EXPECT_EQ(types[1] & bits, C1_DIGIT);
+  EXPECT_EQ(types[2] & bits, 0);
 }
 
 TEST(CaseMapping, SizeConventions) {

@@ -1,6 +1,7 @@
-// String mapping copies the code units that keep their case in runs and classifies code units with
-// one table: the table must agree with the case classes, and a run must stop where the room does
-// when two-unit outputs have used it up.
+// String mapping classifies and maps code units with one derived table: the table must agree with
+// the platform's answers for each unit, and a run must stop where the room does when two-unit
+// outputs have used it up.
+#include "sort/case_table.h"
 #include "sort/map_string.h"
 #include "sort/sort_fixtures.h"
 #include "sort/sort_tables.h"
@@ -10,13 +11,45 @@
 namespace talvex::test {
 namespace {
 
-TEST(MapStringClasses, TableAgreesWithTheCaseClassesForEveryCodeUnit) {
-  for (unsigned u = 0; u <= 0xFFFF; ++u) {
-    const auto c = static_cast<wchar>(u);
-    const unsigned want = (sort::isUpperUnit(c) ? sort::unitUpper : 0) | (sort::isLowerUnit(c) ? sort::unitLower : 0) |
-                          (sort::isAlnumUnit(c) ? sort::unitAlnum : 0);
-    ASSERT_EQ(sort::unitClass(c), want) << std::hex << u;
+using namespace win;
+
+// The derived tables answer what the per-unit steps would: the platform's classes and the
+// platform's mapping of each letter of the case that changes, alone.
+TEST(CaseTable, AgreesWithThePlatformForEveryCodeUnit) {
+  for (bool upper : {true, false}) {
+    SCOPED_TRACE(upper ? "upper" : "lower");
+    const sort::CaseTable *table = sort::caseTableFor(0x0409, upper);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(sort::caseTableFor(0x0409, upper), table);
+    EXPECT_TRUE(table->plainAscii);
+    for (unsigned u = 0; u <= 0xFFFF; ++u) {
+      const auto c = static_cast<wchar>(u);
+      const std::uint32_t e = table->entry(static_cast<std::uint16_t>(u));
+      ASSERT_EQ(e & (sort::caseUpper | sort::caseLower | sort::caseAlnum), sort::platformCaseClass(c)) << std::hex << u;
+      ASSERT_EQ(e & sort::caseSlow, 0u) << std::hex << u;
+      wchar want = c;
+      if (e & (upper ? sort::caseLower : sort::caseUpper)) {
+        ASSERT_EQ(win::LCMapStringW(0x0409, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE, &c, 1, &want, 1), 1);
+      }
+      ASSERT_EQ(sort::CaseTable::mapped(static_cast<std::uint16_t>(u), e), static_cast<std::uint16_t>(want))
+          << std::hex << u;
+    }
   }
+}
+
+// A language the platform cannot map: its letters are left to the per-unit call, whose failure the
+// mapping reports; what needs no mapping is still copied.
+TEST(CaseTable, LanguageWithoutCaseMapping) {
+  const sort::CaseTable *table = sort::caseTableFor(0x0FFF, true);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->plainAscii);
+  EXPECT_NE(table->entry('a') & sort::caseSlow, 0u);
+  EXPECT_EQ(table->entry('A') & sort::caseSlow, 0u);
+  LoadedSort sort(miniSort(), 0x0FFF);
+  wchar out[4];
+  EXPECT_EQ(lxMapStringW(sort.handle(), LXMAP_UPPERCASE | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("A1b"), 3), LXERR_INVALID);
+  ASSERT_EQ(lxMapStringW(sort.handle(), LXMAP_UPPERCASE | LXMAP_LENGTHGIVEN, out, 4, LXTEXT("A1a"), 3), 3);
+  EXPECT_EQ(WString(out, 3), WString(LXTEXT("A1A")));  // 'a' through the sort's map
 }
 
 TEST(MapStringW, RoomAfterTwoUnitOutputs) {

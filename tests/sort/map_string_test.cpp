@@ -46,8 +46,8 @@ TEST(MapStringW, WithTheSortsMaps) {
       {"length given maps past a NUL", LOWER | GIVEN, WView(LXTEXT("A\0B"), 3), 3, 3, 3, WView(LXTEXT("a\0b"), 3)},
       {"upper-case letters outside the map go to Windows", LOWER | GIVEN, LXTEXT("\u00C9T\u00C9"), 3, 3, 3,
        LXTEXT("\u00E9t\u00E9")},
-      {"code units above 0xFF have no case class: copied", LOWER | GIVEN, LXTEXT("\u0391B"), 2, 2, 2,
-       LXTEXT("\u0391b")},
+      {"upper-case letters of every script go to Windows", LOWER | GIVEN, LXTEXT("\u0391B"), 2, 2, 2,
+       LXTEXT("\u03B1b")},
       {"two units into one", LOWER | GIVEN, LXTEXT("IJs"), 3, 3, 2, LXTEXT("\u0133s")},
       {"a pair cut by the length is mapped one by one", LOWER | GIVEN, LXTEXT("IJ"), 1, 1, 1, LXTEXT("i")},
       {"one unit into two", LOWER | GIVEN, LXTEXT("\u00C4"), 1, 2, 2, LXTEXT("ae")},
@@ -63,6 +63,51 @@ TEST(MapStringW, WithTheSortsMaps) {
       {"empty source", UPPER | GIVEN, LXTEXT(""), 0, 0, 0, {}},
   };
   runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
+// Letters, their case and word boundaries by Unicode: every script, not only Latin-1.
+TEST(MapStringW, LettersOfEveryScript) {
+  LoadedSort sort(miniSort());
+  const MapCase cases[] = {
+      {"upper case beyond Latin-1", UPPER | GIVEN, LXTEXT("\u0142\u00F3d\u017A \u03B1\u03BB\u03C6\u03B1 \u0451\u0436\u0438\u043A"), 14,
+       14, 14, LXTEXT("\u0141\u00D3D\u0179 \u0391\u039B\u03A6\u0391 \u0401\u0416\u0418\u041A")},
+      {"lower case beyond Latin-1", LOWER | GIVEN, LXTEXT("\u0141\u00D3D\u0179 \u0401\u0416\u0418\u041A"), 9, 9, 9,
+       LXTEXT("\u0142\u00F3d\u017A \u0451\u0436\u0438\u043A")},
+      {"a letter above 0xFF goes on a word", INITCAP | GIVEN, LXTEXT("\u0142\u00D3D\u0179 \u0451\u0416\u0418\u041A"), 9, 9, 9,
+       LXTEXT("\u0141\u00F3d\u017A \u0401\u0436\u0438\u043A")},
+      {"a word starts with a digit of another script", INITCAP | GIVEN, LXTEXT("\u0663AB x"), 5, 5, 5,
+       LXTEXT("\u0663ab X")},
+      {"letters without case belong to the word", INITCAP | GIVEN, LXTEXT("\u05D0bC"), 3, 3, 3, LXTEXT("\u05D0bc")},
+      {"a combining mark ends a word", INITCAP | GIVEN, LXTEXT("e\u0301t\u00C9"), 4, 4, 4, LXTEXT("E\u0301T\u00E9")},
+      {"title case is upper case when lowering", LOWER | GIVEN, LXTEXT("\u01C5emal"), 5, 5, 5, LXTEXT("\u01C6emal")},
+      {"title case is lower case when upper-casing", UPPER | GIVEN, LXTEXT("\u01C5emal"), 5, 5, 5,
+       LXTEXT("\u01C4EMAL")},
+      {"title case in initial capitals", INITCAP | GIVEN, LXTEXT("\u01C5EMAL a\u01C5"), 8, 8, 8,
+       LXTEXT("\u01C4emal A\u01C6")},
+      {"digraph letters", UPPER | GIVEN, LXTEXT("\u01C6emal"), 5, 5, 5, LXTEXT("\u01C4EMAL")},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+}
+
+// A sort whose maps pair B and b with a NUL: the terminator is still mapped on its own, and the
+// ignore-case comparison, which lower-cases two units at a time, reads nothing behind it.
+TEST(MapStringW, NulNeverCompletesAPair) {
+  SortFile file = miniSort();
+  file.lowerMap->insert(file.lowerMap->begin() + 1, Mapping{2, 0, 'B', 0, 'x', 0});
+  file.upperMap->insert(file.upperMap->begin() + 1, Mapping{2, 0, 'b', 0, 'X', 0});
+  LoadedSort sort(file);
+  const MapCase cases[] = {
+      {"lower case, terminated", LOWER, WView(LXTEXT("B\0"), 2), -1, 2, 2, WView(LXTEXT("b\0"), 2)},
+      {"upper case, terminated", UPPER, WView(LXTEXT("ab\0"), 3), -1, 3, 3, WView(LXTEXT("AB\0"), 3)},
+      {"a NUL inside the length", LOWER | GIVEN, WView(LXTEXT("B\0B"), 3), 3, 3, 3, WView(LXTEXT("b\0b"), 3)},
+      {"initial capitals", INITCAP, WView(LXTEXT("b\0"), 2), -1, 2, 2, WView(LXTEXT("B\0"), 2)},
+  };
+  runCases(sort.handle(), std::begin(cases), std::end(cases));
+  for (WView other : {WView(LXTEXT("b\0"), 2), WView(LXTEXT("B\0"), 2)}) {
+    std::vector<wchar> a = exact(WView(LXTEXT("B\0"), 2));
+    std::vector<wchar> b = exact(other);
+    EXPECT_EQ(lxCompareStringW(sort.handle(), LXCMP_IGNORECASE, a.data(), -1, b.data(), -1), 0);
+  }
 }
 
 TEST(MapStringW, WithoutTheSortsMaps) {

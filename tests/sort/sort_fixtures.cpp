@@ -66,11 +66,13 @@ SortFile miniSort() {
       {1, 0, 'A', 0, 'a', 0},
       {2, 0, 'I', 'J', 0x0133, 0},
       {1, 1, 0x00C4, 0, 'a', 'e'},
+      {1, 0, 0x01C5, 0, 0x01C6, 0},
   };
   s.upperMap = std::vector<Mapping>{
       {1, 0, 'a', 0, 'A', 0},
       {2, 0, 'i', 'j', 0x0132, 0},
       {1, 1, 0x00DF, 0, 'S', 'S'},
+      {1, 0, 0x01C5, 0, 0x01C4, 0},
   };
   s.specialMap = std::vector<Mapping>{
       {1, 1, '#', 0, 'N', 'o'},

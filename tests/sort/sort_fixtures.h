@@ -10,8 +10,8 @@
 //   page 2 (primary only, width 1): U+0200 10 (as 'a'), U+0201 00, U+0204 14 (as 'e'), others 60.
 //   expansions: U+00C6 AE -> 10 14 / 02 02; U+00DF sharp s -> 22 22 / 05 05; U+00E6 ae -> 10 14 / 01 01.
 //   contractions: "Ch" -> 2A / 02 and "ch" -> 2A / 01 (after every letter).
-//   lower map: 'A' -> 'a'; "IJ" -> U+0133; U+00C4 -> "ae".
-//   upper map: 'a' -> 'A'; "ij" -> U+0132; U+00DF -> "SS".
+//   lower map: 'A' -> 'a'; "IJ" -> U+0133; U+00C4 -> "ae"; title-case U+01C5 -> U+01C6.
+//   upper map: 'a' -> 'A'; "ij" -> U+0132; U+00DF -> "SS"; title-case U+01C5 -> U+01C4.
 //   special map: '#' -> 'N' (marker 1: one output only); '&' -> "et"; '-' -> ' '; "oe" -> U+0153.
 #pragma once
 

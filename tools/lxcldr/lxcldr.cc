@@ -567,25 +567,58 @@ void SortMaker::makeMaps(SortData &sort) {
   std::string base = recipe_.locale;
   if (auto at = base.find("-u-"); at != std::string::npos) base.resize(at);
   if (base == "root") base = "";
-  // Case maps: where the language's full case mapping differs from the simple one-to-one mapping
-  // of the platform, with an output of at most two units and no combining marks.
-  for (auto page : recipe_.main)
-    for (unsigned low = 0; low < 256; ++low) {
-      UChar c = static_cast<UChar>(page << 8 | low);
-      for (int upper = 0; upper < 2; ++upper) {
+  // Case maps: what the platform's mapping of one code unit cannot give. The library asks the map
+  // only for the letters of the case that changes (upper or title case when lowering, lower or
+  // title case when upper-casing, by their Unicode category) and otherwise maps a letter alone
+  // through the platform, which changes it only where the simple mapping goes both ways. So each
+  // map has an entry for such a letter wherever the language's full case mapping of it differs
+  // from that: ß to SS, the title-case digraphs, the Turkish i, final sigma, the Greek letters
+  // whose capitals lose their accents, and the like. An output of more than two units or with a
+  // combining mark cannot be written. Only the sort's main pages, the letters of its languages,
+  // have entries: the maps stay short, since every case mapping looks its map up.
+  auto platformCase = [](UChar c, bool upper) -> UChar {
+    UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+    if (mapped == c || mapped > 0xFFFF) return c;
+    if ((upper ? u_tolower(mapped) : u_toupper(mapped)) != c) return c;
+    return static_cast<UChar>(mapped);
+  };
+  auto changes = [](UChar c, bool upper) {
+    const int8_t category = u_charType(c);
+    if (category == U_TITLECASE_LETTER) return true;
+    return category == (upper ? U_LOWERCASE_LETTER : U_UPPERCASE_LETTER);
+  };
+  const std::vector<std::uint8_t> &pages = recipe_.main;
+  for (int upper = 0; upper < 2; ++upper) {
+    std::vector<Mapping> &map = upper ? sort.upper : sort.lower;
+    for (auto page : pages)
+      for (unsigned low = 0; low < 256 && map.size() < 255; ++low) {
+        UChar c = static_cast<UChar>(page << 8 | low);
+        if (U16_IS_SURROGATE(c) || !changes(c, upper)) continue;
         UChar out[8];
         UErrorCode st = U_ZERO_ERROR;
         int32_t n = upper ? u_strToUpper(out, 8, &c, 1, base.c_str(), &st) : u_strToLower(out, 8, &c, 1, base.c_str(), &st);
-        if (U_FAILURE(st) || n < 1 || n > 2) continue;
-        UChar simple = static_cast<UChar>(upper ? u_toupper(c) : u_tolower(c));
+        if (U_FAILURE(st) || n < 1) continue;
         std::u16string full(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
-        if ((n == 1 && out[0] == simple) || hasMark(full)) continue;
+        if (n > 2 || hasMark(full)) {
+          // A letter alone may be a word of its own, which some languages map otherwise (Greek
+          // keeps the accent of a lone ή): take its mapping behind another letter.
+          const UChar pair[2] = {static_cast<UChar>(upper ? u'a' : u'A'), c};
+          UErrorCode st2 = U_ZERO_ERROR;
+          int32_t m = upper ? u_strToUpper(out, 8, pair, 2, base.c_str(), &st2)
+                            : u_strToLower(out, 8, pair, 2, base.c_str(), &st2);
+          if (U_FAILURE(st2) || m < 2 || out[0] != (upper ? u'A' : u'a')) continue;
+          full.assign(reinterpret_cast<char16_t *>(out) + 1, static_cast<std::size_t>(m - 1));
+          n = m - 1;
+        }
+        if (n > 2 || hasMark(full)) continue;
+        if (n == 1 && full[0] == platformCase(c, upper)) continue;
         Mapping m;
         m.source = {c};
         m.output.assign(full.begin(), full.end());
-        (upper ? sort.upper : sort.lower).push_back(m);
+        map.push_back(m);
       }
-    }
+    std::sort(map.begin(), map.end(), [](const Mapping &a, const Mapping &b) { return a.source < b.source; });
+  }
   // The special map folds accented letters to their base letters: the main pages first.
   UErrorCode st = U_ZERO_ERROR;
   const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(st);
@@ -897,11 +930,73 @@ int printAgreement(const fs::path &data, const fs::path &wordDir, bool verbose) 
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The case reference of the tests: ICU's full case mapping of each code unit alone, for the root
+// and, where a language maps a unit otherwise, for that language; and the ICU language of every
+// language id of the boot list. The tests check the library's case mapping of words and locale
+// names against it on every platform, ICU or not.
+
+std::u16string caseOf(UChar c, bool upper, const char *language) {
+  UChar out[8];
+  UErrorCode st = U_ZERO_ERROR;
+  int32_t n = upper ? u_strToUpper(out, 8, &c, 1, language, &st) : u_strToLower(out, 8, &c, 1, language, &st);
+  check(st, "case mapping");
+  return std::u16string(reinterpret_cast<char16_t *>(out), static_cast<std::size_t>(n));
+}
+
+void writeCaseLine(std::FILE *f, const char *language, UChar c, bool upper, const std::u16string &out) {
+  std::fprintf(f, "%s %04X %s", language, static_cast<unsigned>(c), upper ? "upper" : "lower");
+  for (char16_t u : out) std::fprintf(f, " %04X", static_cast<unsigned>(u));
+  std::fprintf(f, "\n");
+}
+
+int writeCaseReference(const fs::path &file) {
+  std::FILE *f = std::fopen(file.string().c_str(), "w");
+  if (f == nullptr) {
+    std::fprintf(stderr, "lxcldr: cannot write %s\n", file.string().c_str());
+    return 1;
+  }
+  std::fprintf(f, "# ICU's full case mapping of single code units (written by lxcldr --case, ICU %s).\n", U_ICU_VERSION);
+  std::fprintf(f, "# lcid ID LANGUAGE: the ICU language of a language id. LANGUAGE UNIT upper|lower OUTPUT...: the\n");
+  std::fprintf(f, "# mapping of UNIT, for root (every language) or, where it differs, for LANGUAGE.\n");
+  std::set<std::string> languages;
+  for (unsigned key = 1; key <= 0xFFFF; ++key) {
+    char locale[ULOC_FULLNAME_CAPACITY];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = uloc_getLocaleForLCID(key, locale, sizeof locale, &st);
+    if (U_FAILURE(st) || n <= 0 || st == U_USING_DEFAULT_WARNING) continue;
+    if ((uloc_getLCID(locale) & 0xFFFF) != key) continue;
+    char language[ULOC_LANG_CAPACITY];
+    uloc_getLanguage(locale, language, sizeof language, &st);
+    if (U_FAILURE(st) || !*language) continue;
+    std::fprintf(f, "lcid %04X %s\n", key, language);
+    languages.insert(language);
+  }
+  std::vector<UChar> cased;
+  for (unsigned u = 1; u <= 0xFFFF; ++u)
+    if (!U16_IS_SURROGATE(u) && u_hasBinaryProperty(static_cast<UChar32>(u), UCHAR_CHANGES_WHEN_CASEMAPPED))
+      cased.push_back(static_cast<UChar>(u));
+  for (UChar c : cased)
+    for (int upper = 1; upper >= 0; --upper) {
+      std::u16string out = caseOf(c, upper, "");
+      if (out != std::u16string(1, c)) writeCaseLine(f, "root", c, upper, out);
+    }
+  for (const std::string &language : languages)
+    for (UChar c : cased)
+      for (int upper = 1; upper >= 0; --upper) {
+        std::u16string out = caseOf(c, upper, language.c_str());
+        if (out != caseOf(c, upper, "")) writeCaseLine(f, language.c_str(), c, upper, out);
+      }
+  std::fclose(f);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc == 3 && std::string(argv[1]) == "--words") return writeWordLists(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--case") return writeCaseReference(argv[2]);
   if (argc >= 4 && std::string(argv[1]) == "--agree") return printAgreement(argv[2], argv[3], argc > 4);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: lxcldr OUTDIR | lxcldr --words OUTDIR | lxcldr --agree DATADIR WORDDIR [-v]\n");
+    std::fprintf(stderr, "usage: lxcldr OUTDIR | lxcldr --words OUTDIR | lxcldr --case FILE | lxcldr --agree DATADIR WORDDIR [-v]\n");
     return 2;
   }
   fs::path out = argv[1];

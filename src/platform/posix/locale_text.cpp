@@ -1,5 +1,5 @@
-// locale_text.cpp: LCMapString (upper and lower case) and CompareString (linguistic comparison
-// through one shared ICU collator per locale and strength).
+// locale_text.cpp: LCMapString (upper and lower case), GetStringTypeW (character types) and
+// CompareString (linguistic comparison through one shared ICU collator per locale and strength).
 #include "platform/posix/locale_buffer.h"
 #include "platform/posix/locale_data.h"
 
@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace talvex::win {
 
@@ -26,28 +27,59 @@ int indexOf(LCID lcid) {
   return index;
 }
 
-// Windows' simple case mapping: each code unit on its own, so the length stays, and only where
-// the mapping goes both ways. Surrogates are left alone. Turkish and Azerbaijani dotted and dotless i follow their language only when the
-// caller asks for linguistic casing.
-void mapCase(WCHAR *text, int n, bool upper, bool turkic) {
+// Windows' simple case mapping of every code unit, made once from ICU's simple mapping and kept
+// for the life of the process: a character changes only where the change goes back again, so the
+// micro sign, the dotless i, the long s, final sigma, the title-case digraphs and the symbol
+// variants of Greek and Cyrillic letters keep their form. Surrogates are left alone.
+struct SimpleCase {
+  char16_t upper[0x10000];
+  char16_t lower[0x10000];
+};
+
+std::atomic<const SimpleCase *> simpleCase{nullptr};
+
+const SimpleCase *makeSimpleCase() {
+  auto *made = new (std::nothrow) SimpleCase;
+  if (made == nullptr) return nullptr;
+  for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+    for (bool upper : {true, false}) {
+      char16_t &out = (upper ? made->upper : made->lower)[c];
+      out = static_cast<char16_t>(c);
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+      if (mapped == c || mapped > 0xFFFF) continue;
+      if ((upper ? u_tolower(mapped) : u_toupper(mapped)) != c) continue;
+      out = static_cast<char16_t>(mapped);
+    }
+  }
+  return made;
+}
+
+// The shared mapping, made on first use; null without memory (then the next call tries again).
+const SimpleCase *simpleCaseTable() {
+  const SimpleCase *table = simpleCase.load(std::memory_order_acquire);
+  if (table != nullptr) return table;
+  const SimpleCase *made = makeSimpleCase();
+  if (made == nullptr) return nullptr;
+  const SimpleCase *expected = nullptr;
+  if (simpleCase.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
+  delete made;
+  return expected;
+}
+
+// Maps `n` units of `src` into `dest` (which may be `src`); Turkish and Azerbaijani dotted and
+// dotless i follow their language only when the caller asks for linguistic casing.
+void mapCase(const SimpleCase &table, const WCHAR *src, WCHAR *dest, int n, bool upper, bool turkic) {
+  const char16_t *map = upper ? table.upper : table.lower;
+  if (!turkic) {
+    for (int i = 0; i < n; ++i) dest[i] = map[static_cast<char16_t>(src[i])];
+    return;
+  }
+  const char16_t from = upper ? u'i' : u'I';
+  const char16_t to = upper ? 0x0130 : 0x0131;
   for (int i = 0; i < n; ++i) {
-    char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    if (turkic && upper && c == u'i') {
-      text[i] = 0x0130;
-      continue;
-    }
-    if (turkic && !upper && c == u'I') {
-      text[i] = 0x0131;
-      continue;
-    }
-    // Windows changes a character only where the change goes back again: the micro sign, the
-    // dotless i, the long s, final sigma, the title-case digraphs and the symbol variants of
-    // Greek and Cyrillic letters keep their form.
-    UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
-    if (mapped == c || mapped > 0xFFFF) continue;
-    if ((upper ? u_tolower(mapped) : u_toupper(mapped)) != c) continue;
-    text[i] = static_cast<char16_t>(mapped);
+    const char16_t c = src[i];
+    dest[i] = c == from ? to : map[c];
   }
 }
 
@@ -104,6 +136,64 @@ int compareWide(int index, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2
 
 constexpr DWORD compareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE;
 
+// The CT_CTYPE1 type of one code unit, by its Unicode general category as Windows groups them:
+// letters (and letter numbers) are alphabetic, upper case is Lu, lower case Ll and the Latin-1
+// ordinal indicators, a title-case letter is both; digits are the decimal digits of every script
+// and the digit-valued numbers (superscripts); punctuation covers the symbols too.
+WORD characterType(char16_t c) {
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  if (category == U_UNASSIGNED) return 0;
+  WORD type = C1_DEFINED;
+  switch (category) {
+    case U_UPPERCASE_LETTER:
+      type |= C1_ALPHA | C1_UPPER;
+      break;
+    case U_LOWERCASE_LETTER:
+      type |= C1_ALPHA | C1_LOWER;
+      break;
+    case U_TITLECASE_LETTER:
+      type |= C1_ALPHA | C1_UPPER | C1_LOWER;
+      break;
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_LETTER_NUMBER:
+      type |= C1_ALPHA;
+      if (c == 0x00AA || c == 0x00BA) type |= C1_LOWER;
+      break;
+    case U_DECIMAL_DIGIT_NUMBER:
+      type |= C1_DIGIT;
+      break;
+    case U_OTHER_NUMBER:
+      if (u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) == U_NT_DIGIT) type |= C1_DIGIT;
+      type |= C1_PUNCT;
+      break;
+    case U_CONTROL_CHAR:
+      type |= C1_CNTRL;
+      break;
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+      type |= C1_PUNCT;
+      break;
+    default:
+      break;
+  }
+  if (u_isUWhiteSpace(c)) type |= C1_SPACE;
+  if (c == 0x09 || category == U_SPACE_SEPARATOR) type |= C1_BLANK;
+  if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') ||
+      (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF26) || (c >= 0xFF41 && c <= 0xFF46))
+    type |= C1_XDIGIT;
+  return type;
+}
+
 }  // namespace
 
 int LCMapStringW(LCID lcid, DWORD flags, const WCHAR *src, int srcCount, WCHAR *dest, int destCount) {
@@ -117,8 +207,9 @@ int LCMapStringW(LCID lcid, DWORD flags, const WCHAR *src, int srcCount, WCHAR *
   int n = srcCount == -1 ? static_cast<int>(u_strlen(reinterpret_cast<const UChar *>(src))) + 1 : srcCount;
   if (destCount == 0) return n;
   if (destCount < n) return fail(ERROR_INSUFFICIENT_BUFFER);
-  if (dest != src) std::memmove(dest, src, static_cast<std::size_t>(n) * sizeof(WCHAR));
-  mapCase(dest, n, request.upper, request.turkic);
+  const SimpleCase *table = simpleCaseTable();
+  if (table == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  mapCase(*table, src, dest, n, request.upper, request.turkic);
   return n;
 }
 
@@ -136,12 +227,22 @@ int LCMapStringA(LCID lcid, DWORD flags, const char *src, int srcCount, char *de
   if (wide.get() == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
   int units = win::MultiByteToWideChar(codePage, 0, src, bytes, wide.get(), bytes);
   if (units == 0) return 0;
-  mapCase(wide.get(), units, request.upper, request.turkic);
+  const SimpleCase *table = simpleCaseTable();
+  if (table == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
+  mapCase(*table, wide.get(), wide.get(), units, request.upper, request.turkic);
   int needed = win::WideCharToMultiByte(codePage, 0, wide.get(), units, nullptr, 0, nullptr, nullptr);
   if (needed == 0) return 0;
   if (destCount == 0) return needed;
   if (destCount < needed) return fail(ERROR_INSUFFICIENT_BUFFER);
   return win::WideCharToMultiByte(codePage, 0, wide.get(), units, dest, destCount, nullptr, nullptr);
+}
+
+BOOL GetStringTypeW(DWORD infoType, const WCHAR *src, int count, WORD *types) {
+  if (src == nullptr || types == nullptr || count == 0 || count < -1) return fail(ERROR_INVALID_PARAMETER);
+  if (infoType != CT_CTYPE1) return fail(ERROR_INVALID_FLAGS);
+  const int n = count == -1 ? static_cast<int>(u_strlen(reinterpret_cast<const UChar *>(src))) + 1 : count;
+  for (int i = 0; i < n; ++i) types[i] = characterType(src[i]);
+  return 1;
 }
 
 int CompareStringW(LCID lcid, DWORD flags, const WCHAR *s1, int n1, const WCHAR *s2, int n2) {
