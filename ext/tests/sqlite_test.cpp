@@ -287,9 +287,8 @@ TEST(SqliteThreads, ConnectionsInParallel) {
   for (const std::string &r : results) EXPECT_EQ(r, alone);
 }
 
-// Text beyond the first 256 code points of case mapping and beyond the BMP. Disabled until the
-// library's case mapping covers all of Unicode and its UTF-8 conversion carries supplementary
-// characters as surrogate pairs; then these rows hold as written.
+// Text beyond the first 256 code points of case mapping and beyond the BMP: case mapping covers
+// every script and supplementary characters travel as surrogate pairs.
 const Row unicodeRows[] = {
     {"talvex_upper('łódź', 'pl_PL')", "'ŁÓDŹ'"},
     {"talvex_lower('ŁÓDŹ', 'pl_PL')", "'łódź'"},
@@ -298,4 +297,4 @@ const Row unicodeRows[] = {
     {"talvex_sortkey('a😀', 'GENERIC') > talvex_sortkey('a', 'GENERIC')", "1"},
     {"talvex_parse_date('😀05-03-1999', '\"😀\"DD-MM-YYYY')", "'1999-03-05 00:00:00'"},
 };
-TEST_F(Sqlite, DISABLED_AllOfUnicode) { TALVEX_CHECK_ROWS(unicodeRows) }
+TEST_F(Sqlite, AllOfUnicode) { TALVEX_CHECK_ROWS(unicodeRows) }
