@@ -1,17 +1,9 @@
 # Cross build for 64-bit Windows with the MinGW-w64 x86_64 tool chain (POSIX threads model);
 # programs built for the tests run under 64-bit Wine, in a prefix of their own (see
 # CMakePresets.json and scripts/test.sh).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TALVEX_MINGW_PREFIX x86_64-w64-mingw32)
-find_program(CMAKE_C_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-gcc-posix ${TALVEX_MINGW_PREFIX}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-g++-posix ${TALVEX_MINGW_PREFIX}-g++ REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${TALVEX_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 # 64-bit programs need a 64-bit Wine prefix, so this build keeps one of its own (made on first
 # use) whatever WINEPREFIX says. The wine launcher starts the 64-bit loader for a 64-bit program;
 # Debian keeps the loader itself out of PATH, in /usr/lib/wine.

@@ -1,0 +1,11 @@
+# What the MinGW-w64 cross builds share: the compilers of TALVEX_MINGW_PREFIX (POSIX threads
+# model first) and a search for headers and libraries in that tool chain's root only.
+set(CMAKE_SYSTEM_NAME Windows)
+find_program(CMAKE_C_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-gcc-posix ${TALVEX_MINGW_PREFIX}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-g++-posix ${TALVEX_MINGW_PREFIX}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${TALVEX_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TALVEX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
