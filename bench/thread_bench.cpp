@@ -1,6 +1,8 @@
 // thread_bench.cpp: how the read paths on one shared locale handle scale over 1, 2, 4 and 8
 // threads: linguistic comparison, sort keys, dates to text (numeric, and with day and month names)
-// and numbers to text, all under the one handle of en-US (or its LCID) that the run holds open.
+// and numbers to text, all under the one handle of en-US (or its LCID) that the run holds open;
+// then dates with names and numbers with threads of en-US and de-DE by turns, which share
+// nothing but the library's own state.
 // Beside them, in the same run, the floor: a plain comparison loop over a weight table of its
 // own, which calls no library function and writes nothing shared, so its speed-up is what the
 // machine gives. An operation scales as well as the floor when its items per second at N threads,
@@ -23,6 +25,7 @@ namespace {
 
 using WString = std::basic_string<LXWCHAR>;
 constexpr LCID enUS = 0x0409;
+constexpr LCID deDE = 0x0407;
 
 // An ASCII text as UCS-2, kept for the run.
 const LXWCHAR *wide(const char *text) {
@@ -57,13 +60,17 @@ std::vector<WString> makeWords() {
 struct Shared {
   std::vector<WString> words = makeWords();
   LXHANDLE handle = nullptr;
+  LXHANDLE german = nullptr;  // held so that de-DE's sort stays current, as en-US's does
   // The floor's weights: a byte per code unit of page 0, case folded as the sort does.
   unsigned char weights[256] = {};
   std::vector<std::vector<unsigned char>> numbers;
 
   Shared() {
     const char *dir = std::getenv("KDN_NLS");
-    if (dir && *dir) handle = lxldefault(enUS);
+    if (dir && *dir) {
+      handle = lxldefault(enUS);
+      german = lxldefault(deDE);
+    }
     for (unsigned c = 0; c < 256; ++c) {
       weights[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     }
@@ -85,7 +92,7 @@ Shared &shared() {
 }
 
 bool ready(benchmark::State &state) {
-  if (shared().handle) return true;
+  if (shared().handle && shared().german) return true;
   state.SkipWithError("no locale handle for 0x0409: point KDN_NLS at the linguistic data");
   return false;
 }
@@ -151,8 +158,12 @@ void BM_Talvex_SortKey(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The locale of a thread in the runs of two locales: en-US and de-DE by turns of thread index, so
+// that any state the calls share across locales is written by threads of both.
+LCID localeOfThread(const benchmark::State &state) { return state.thread_index() % 2 == 0 ? enUS : deDE; }
+
 // Dates of one year, day by day.
-void formatDates(benchmark::State &state, const LXWCHAR *model) {
+void formatDates(benchmark::State &state, const LXWCHAR *model, LCID lcid = enUS) {
   if (!ready(state)) return;
   static const unsigned days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   SYSTEMTIME st{};
@@ -166,7 +177,7 @@ void formatDates(benchmark::State &state, const LXWCHAR *model) {
   LXWCHAR out[64];
   int sink = 0;
   for (auto _ : state) {
-    sink += lxDateToStringW(enUS, out, 64, model, &st);
+    sink += lxDateToStringW(lcid, out, 64, model, &st);
     st.wDayOfWeek = static_cast<std::uint16_t>((st.wDayOfWeek + 1) % 7);
     if (++st.wDay > days[st.wMonth - 1]) {
       st.wDay = 1;
@@ -180,8 +191,11 @@ void formatDates(benchmark::State &state, const LXWCHAR *model) {
 
 void BM_Talvex_DateNumeric(benchmark::State &state) { formatDates(state, wide("YYYY-MM-DD HH24:MI:SS")); }
 void BM_Talvex_DateNames(benchmark::State &state) { formatDates(state, wide("Day, DD Month YYYY")); }
+void BM_Talvex_DateNamesTwoLocales(benchmark::State &state) {
+  formatDates(state, wide("Day, DD Month YYYY"), localeOfThread(state));
+}
 
-void BM_Talvex_NumberGrouped(benchmark::State &state) {
+void formatNumbers(benchmark::State &state, LCID lcid) {
   if (!ready(state)) return;
   Shared &s = shared();
   std::size_t i = startOf(state);
@@ -190,12 +204,15 @@ void BM_Talvex_NumberGrouped(benchmark::State &state) {
   int sink = 0;
   for (auto _ : state) {
     const std::vector<unsigned char> &r = s.numbers[i++ & 1023];
-    sink += lxKeldanNumberToStrW(enUS, out, 64, r.data(), 0, model);
+    sink += lxKeldanNumberToStrW(lcid, out, 64, r.data(), 0, model);
   }
   benchmark::DoNotOptimize(sink);
   state.SetItemsProcessed(state.iterations());
   if (sink <= 0) state.SkipWithError("lxKeldanNumberToStrW failed");
 }
+
+void BM_Talvex_NumberGrouped(benchmark::State &state) { formatNumbers(state, enUS); }
+void BM_Talvex_NumberTwoLocales(benchmark::State &state) { formatNumbers(state, localeOfThread(state)); }
 
 void BM_Talvex_FloatGrouped(benchmark::State &state) {
   if (!ready(state)) return;
@@ -220,6 +237,8 @@ THREADED(BM_Talvex_DateNumeric);
 THREADED(BM_Talvex_DateNames);
 THREADED(BM_Talvex_NumberGrouped);
 THREADED(BM_Talvex_FloatGrouped);
+THREADED(BM_Talvex_DateNamesTwoLocales);
+THREADED(BM_Talvex_NumberTwoLocales);
 
 }  // namespace
 

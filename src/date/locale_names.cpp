@@ -3,7 +3,6 @@
 
 #include "date/calendar.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -24,8 +23,7 @@ struct WidthRecord {
 };
 
 struct WidthCache {
-  std::atomic<const WidthRecord *> current{nullptr};  // the locale the cache holds, or none
-  std::mutex refill;                                   // orders refills and guards `made`
+  std::mutex refill;  // orders refills and guards `made`
   WidthRecord *made = nullptr;
 };
 
@@ -34,14 +32,19 @@ WidthCache &widthCache() {
   return cache;
 }
 
+// The record of the locale this thread asked for last, or none. Per thread, so that threads of
+// different locales each keep their own and a call writes nothing that another thread reads; a
+// refill (when the thread turns to another locale) takes the lock.
+thread_local const WidthRecord *threadWidths = nullptr;
+
 bool sameWidths(const NameWidths &a, const NameWidths &b) {
   return a.dayNameWidth == b.dayNameWidth && a.dayAbbrevWidth == b.dayAbbrevWidth &&
          a.monthNameWidth == b.monthNameWidth && a.monthAbbrevWidth == b.monthAbbrevWidth &&
          a.designatorWidth == b.designatorWidth;
 }
 
-// Makes `widths` of `lcid` the cache's locale: the record of an earlier fill with the same
-// values, else a new one. Without memory for a record the cache keeps what it held.
+// Makes `widths` of `lcid` the calling thread's locale: the record of an earlier fill with the
+// same values, else a new one. Without memory for a record the thread keeps what it held.
 void publish(WidthCache &cache, LCID lcid, const NameWidths &widths) {
   std::lock_guard<std::mutex> hold(cache.refill);
   WidthRecord *record = cache.made;
@@ -51,7 +54,7 @@ void publish(WidthCache &cache, LCID lcid, const NameWidths &widths) {
     if (!record) return;
     cache.made = record;
   }
-  cache.current.store(record, std::memory_order_release);
+  threadWidths = record;
 }
 
 // The widest text of `count` consecutive types from `first`, plus one more type when `extra` is
@@ -70,8 +73,7 @@ std::uint8_t widest(LCID lcid, LCTYPE first, int count, LCTYPE extra) {
 }  // namespace
 
 int getNameWidths(LCID lcid, NameWidths &out) {
-  WidthCache &cache = widthCache();
-  if (const WidthRecord *held = cache.current.load(std::memory_order_acquire); held && held->lcid == lcid) {
+  if (const WidthRecord *held = threadWidths; held && held->lcid == lcid) {
     out = held->widths;
     return 0;
   }
@@ -92,7 +94,7 @@ int getNameWidths(LCID lcid, NameWidths &out) {
     if (size - 1 > designator) designator = size - 1;
   }
   w.designatorWidth = static_cast<std::uint8_t>(designator > 255 ? 255 : designator);
-  publish(cache, lcid, w);
+  publish(widthCache(), lcid, w);
   out = w;
   return 0;
 }

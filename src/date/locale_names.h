@@ -21,10 +21,10 @@ struct NameWidths {
   std::uint8_t designatorWidth = 0;
 };
 
-// The widths of the locale `lcid`, from a process-wide cache of one locale, read without a lock
-// (refilled from the locale when another locale is asked for, each fill published whole, so that
-// no reader sees one locale's LCID with another's widths). -6 when the locale has no day names;
-// the cache then keeps what it held. A kind whose lookups all fail has width 0; widths stop at 255.
+// The widths of the locale `lcid`, from a cache of one locale per thread, read without a lock
+// (refilled from the locale when the thread asks for another locale, each fill made whole before
+// the thread takes it, so that no reader sees one locale's LCID with another's widths). -6 when
+// the locale has no day names; the cache then keeps what it held. A kind whose lookups all fail has width 0; widths stop at 255.
 int getNameWidths(LCID lcid, NameWidths &out);
 
 // Day of the year (1 for 1 January) and the week of the year with weeks from Sunday and with weeks

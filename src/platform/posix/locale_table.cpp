@@ -6,7 +6,6 @@
 #include <unicode/ures.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -264,16 +263,18 @@ LCID resolveLcid(LCID lcid) {
 
 namespace {
 
-// The LCID that localeIndex found last and its index (LCID in the high half, index in the low
-// half). The table does not change once built, so a pair once stored stays true; the first value
-// matches no LCID's index. Callers ask for the same locale many times in a row.
-std::atomic<std::uint64_t> lastFound{~std::uint64_t{0}};
+// The LCID that localeIndex found last on this thread and its index (LCID in the high half,
+// index in the low half). The table does not change once built, so a pair once stored stays
+// true; the first value matches no LCID's index. Callers ask for the same locale many times in a
+// row. Kept per thread: threads that work in different locales would otherwise write one shared
+// word at every call, each taking its line from the other.
+thread_local std::uint64_t lastFound = ~std::uint64_t{0};
 
 }  // namespace
 
 int localeIndex(LCID lcid) {
   const Table &t = table();
-  const std::uint64_t last = lastFound.load(std::memory_order_relaxed);
+  const std::uint64_t last = lastFound;
   if (static_cast<LCID>(last >> 32) == lcid && (last & 0xFFFFFFFFu) < static_cast<std::uint64_t>(t.count))
     return static_cast<int>(last & 0xFFFFFFFFu);
   int low = 0;
@@ -286,8 +287,7 @@ int localeIndex(LCID lcid) {
       high = mid;
   }
   if (low >= t.count || t.entries[low].lcid != lcid) return -1;
-  lastFound.store((static_cast<std::uint64_t>(lcid) << 32) | static_cast<std::uint64_t>(low),
-                  std::memory_order_relaxed);
+  lastFound = (static_cast<std::uint64_t>(lcid) << 32) | static_cast<std::uint64_t>(low);
   return low;
 }
 
