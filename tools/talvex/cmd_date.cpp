@@ -80,11 +80,11 @@ struct Options {
 };
 
 int parseOptions(int argc, char **argv, bool model, bool file, Options &o) {
-  std::vector<tool::OptionSpec> specs = {{"locale", 0, true, optLocale}};
-  if (model) specs.push_back({"model", 0, true, optModel});
-  if (file) specs.push_back({"file", 'f', true, optFile});
+  std::vector<tool::OptionRule> rules = {{"locale", 0, true, optLocale}};
+  if (model) rules.push_back({"model", 0, true, optModel});
+  if (file) rules.push_back({"file", 'f', true, optFile});
   const char *localeName = nullptr;
-  tool::OptionReader reader(argc, argv, specs);
+  tool::OptionReader reader(argc, argv, rules);
   const int rc = tool::readOptions(reader, [&](int id, tool::OptionReader &r) {
     if (id == optLocale) localeName = r.value();
     if (id == optModel) o.model = r.value();

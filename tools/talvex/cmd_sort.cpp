@@ -63,7 +63,7 @@ enum Id {
   optProgress
 };
 
-const std::vector<tool::OptionSpec> specs = {
+const std::vector<tool::OptionRule> rules = {
     {"data", 0, true, optData},
     {"sort", 0, true, optSort},
     {"locale", 0, true, optLocale},
@@ -912,7 +912,7 @@ int runSort(int argc, char **argv) {
   const char *localeName = nullptr;
   std::vector<bool> keyHasOptions;
   bool check = false, checkQuiet = false, mergeOnly = false, threadsGiven = false;
-  tool::OptionReader reader(argc, argv, specs);
+  tool::OptionReader reader(argc, argv, rules);
   const int rc = tool::readOptions(reader, [&](int id, tool::OptionReader &r) {
     const char *v = r.value();
     switch (id) {
@@ -922,9 +922,9 @@ int runSort(int argc, char **argv) {
       case optBlanks: s.blanks = true; break;
       case optFold: s.fold = true; break;
       case optKey: {
-        KeySpec k;
+        KeyRule k;
         std::string why;
-        if (!parseKeySpec(v, k, why)) {
+        if (!parseKeyRule(v, k, why)) {
           tool::usageError("invalid key '%s': %s", v, why.c_str());
           return false;
         }

@@ -20,7 +20,7 @@ using tool::WString;
 
 enum Id { optData = 1, optSort, optLocale, optIgnoreCase };
 
-const std::vector<tool::OptionSpec> commonSpecs = {
+const std::vector<tool::OptionRule> commonRules = {
     {"data", 0, true, optData},
     {"sort", 0, true, optSort},
     {"locale", 0, true, optLocale},
@@ -50,9 +50,9 @@ struct Options {
 
 // Reads the command line; -1 when the command goes on, else its exit code.
 int parse(int argc, char **argv, bool ignoreCase, Options &o) {
-  std::vector<tool::OptionSpec> specs = commonSpecs;
-  if (!ignoreCase) specs.pop_back();
-  tool::OptionReader reader(argc, argv, specs);
+  std::vector<tool::OptionRule> rules = commonRules;
+  if (!ignoreCase) rules.pop_back();
+  tool::OptionReader reader(argc, argv, rules);
   const int rc = tool::readOptions(reader, [&](int id, tool::OptionReader &r) {
     switch (id) {
       case optData: tool::setDataDirectory(r.value()); break;

@@ -7,10 +7,10 @@
 
 namespace talvex::tool {
 
-OptionReader::OptionReader(int argc, char **argv, std::vector<OptionSpec> specs)
-    : argc_(argc), argv_(argv), specs_(std::move(specs)) {
-  specs_.push_back({"help", 0, false, optionHelp});
-  specs_.push_back({"version", 0, false, optionVersion});
+OptionReader::OptionReader(int argc, char **argv, std::vector<OptionRule> rules)
+    : argc_(argc), argv_(argv), rules_(std::move(rules)) {
+  rules_.push_back({"help", 0, false, optionHelp});
+  rules_.push_back({"version", 0, false, optionVersion});
 }
 
 int OptionReader::next() {
@@ -32,9 +32,9 @@ int OptionReader::next() {
         const char *name = a + 2;
         const char *equals = std::strchr(name, '=');
         const std::size_t length = equals ? static_cast<std::size_t>(equals - name) : std::strlen(name);
-        const OptionSpec *found = nullptr;
+        const OptionRule *found = nullptr;
         int matches = 0;
-        for (const OptionSpec &s : specs_) {
+        for (const OptionRule &s : rules_) {
           if (!s.longName || std::strncmp(s.longName, name, length) != 0) continue;
           if (std::strlen(s.longName) == length) {  // exact
             found = &s;
@@ -86,8 +86,8 @@ int OptionReader::next() {
   // The next short option of a bundle.
   const char c = *bundle_++;
   spelled_ = std::string("-") + c;
-  const OptionSpec *found = nullptr;
-  for (const OptionSpec &s : specs_)
+  const OptionRule *found = nullptr;
+  for (const OptionRule &s : rules_)
     if (s.shortName == c) found = &s;
   if (!found) {
     bundle_ = nullptr;

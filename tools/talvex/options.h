@@ -9,7 +9,7 @@
 
 namespace talvex::tool {
 
-struct OptionSpec {
+struct OptionRule {
   const char *longName;  // without the dashes; null for a short option only
   char shortName;        // 0 for a long option only
   int takesValue;        // noValue, requiredValue, or optionalValue (given only as --name=value)
@@ -27,7 +27,7 @@ inline constexpr int optionVersion = -101;
 class OptionReader {
  public:
   // Reads argv[1..argc-1]; argv[0] is the command's name.
-  OptionReader(int argc, char **argv, std::vector<OptionSpec> specs);
+  OptionReader(int argc, char **argv, std::vector<OptionRule> rules);
 
   // The next option: its id, with value() holding its value; 0 at the end of the options, when
   // every operand has been gathered; -1 after a usage message (an unknown option, a value
@@ -42,7 +42,7 @@ class OptionReader {
  private:
   int argc_;
   char **argv_;
-  std::vector<OptionSpec> specs_;
+  std::vector<OptionRule> rules_;
   int index_ = 1;
   const char *bundle_ = nullptr;  // the rest of a short-option bundle
   const char *value_ = nullptr;

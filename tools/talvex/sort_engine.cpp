@@ -12,7 +12,7 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads "F[.C][opts]"; `end` tells that it is the second position, where C may be 0.
-bool parsePosition(const char *&p, std::size_t &field, std::size_t &character, bool end, KeySpec &spec,
+bool parsePosition(const char *&p, std::size_t &field, std::size_t &character, bool end, KeyRule &rule,
                    bool &blanks, bool &hasOptions, std::string &why) {
   char *stop = nullptr;
   if (*p < '0' || *p > '9') {
@@ -41,8 +41,8 @@ bool parsePosition(const char *&p, std::size_t &field, std::size_t &character, b
   for (; *p && *p != ','; ++p) {
     switch (*p) {
       case 'b': blanks = true; break;
-      case 'f': spec.fold = true; hasOptions = true; break;
-      case 'r': spec.reverse = true; hasOptions = true; break;
+      case 'f': rule.fold = true; hasOptions = true; break;
+      case 'r': rule.reverse = true; hasOptions = true; break;
       default:
         why = std::string("the ordering option '") + *p + "' is not known (b, f and r are)";
         return false;
@@ -98,14 +98,14 @@ std::size_t skipBlanks(std::string_view line, std::size_t pos) {
 
 }  // namespace
 
-bool parseKeySpec(const char *text, KeySpec &spec, std::string &why) {
+bool parseKeyRule(const char *text, KeyRule &rule, std::string &why) {
   const char *p = text;
   bool hasOptions = false;
-  if (!parsePosition(p, spec.startField, spec.startChar, false, spec, spec.startBlanks, hasOptions, why))
+  if (!parsePosition(p, rule.startField, rule.startChar, false, rule, rule.startBlanks, hasOptions, why))
     return false;
   if (*p == ',') {
     ++p;
-    if (!parsePosition(p, spec.endField, spec.endChar, true, spec, spec.endBlanks, hasOptions, why)) return false;
+    if (!parsePosition(p, rule.endField, rule.endChar, true, rule, rule.endBlanks, hasOptions, why)) return false;
   }
   if (*p != 0) {
     why = "unexpected text after the key";
@@ -116,7 +116,7 @@ bool parseKeySpec(const char *text, KeySpec &spec, std::string &why) {
 
 void completeSettings(Settings &s, const std::vector<bool> &keyHasOptions) {
   if (s.keys.empty()) {
-    KeySpec whole;
+    KeyRule whole;
     whole.startBlanks = s.blanks;
     whole.fold = s.fold;
     whole.reverse = s.reverse;
@@ -125,7 +125,7 @@ void completeSettings(Settings &s, const std::vector<bool> &keyHasOptions) {
   }
   // A key without options of its own takes the global ones, as in sort(1).
   for (std::size_t i = 0; i < s.keys.size(); ++i) {
-    KeySpec &k = s.keys[i];
+    KeyRule &k = s.keys[i];
     if (i < keyHasOptions.size() && keyHasOptions[i]) continue;
     k.fold = s.fold;
     k.reverse = s.reverse;
@@ -149,7 +149,7 @@ void Keyer::key(std::string_view line, std::vector<unsigned char> &out) {
   out.clear();
   const auto &keys = settings_.keys;
   const bool composite = keys.size() > 1;
-  for (const KeySpec &k : keys) {
+  for (const KeyRule &k : keys) {
     std::size_t start = 0, end = line.size();
     const bool wholeLine = k.startField == 1 && k.startChar == 1 && k.endField == 0;
     if (!wholeLine || k.startBlanks) {

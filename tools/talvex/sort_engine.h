@@ -15,7 +15,7 @@ namespace talvex::tool::sorting {
 
 // One -k key: from field startField, character startChar, to field endField (0: the end of the
 // line), character endChar (0: the end of that field); fields and characters count from 1.
-struct KeySpec {
+struct KeyRule {
   std::size_t startField = 1, startChar = 1;
   std::size_t endField = 0, endChar = 0;
   bool startBlanks = false, endBlanks = false;  // b: leading blanks of the field do not count
@@ -24,10 +24,10 @@ struct KeySpec {
 };
 
 // Reads a -k value ("2", "2,2", "1.3b,1.5r"); false with `why` set when it is malformed.
-bool parseKeySpec(const char *text, KeySpec &spec, std::string &why);
+bool parseKeyRule(const char *text, KeyRule &rule, std::string &why);
 
 struct Settings {
-  std::vector<KeySpec> keys;  // the whole line when empty
+  std::vector<KeyRule> keys;  // the whole line when empty
   int separator = -1;         // -t: the field separator byte; -1 for blank-separated fields
   bool fold = false, blanks = false, reverse = false;
   bool unique = false, stable = false;
