@@ -44,6 +44,10 @@ struct CacheSlot {
   bool recent;
   std::uint16_t looks;  // looks at the file on their way, with the lock let go
   SortTable *retired;
+  // Counts the replacements of the table. A look or a load that let the lock go asks this, not
+  // the table's address, whether the table is still the one it saw: a freed table's block may
+  // come back as its successor, at the same address.
+  std::uint32_t generation;
 };
 
 // Allocated at the first successful lookup with one slot per sort of the boot table, kept for
@@ -184,6 +188,7 @@ bool stillCurrentLocked(const BootTable &boot) { return lingdata::bootTableLocke
 const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   const std::uint16_t sortId = boot.sortList()[index].sortId;
   SortTable *seen = nullptr;  // the kept table that the look or the load is about
+  std::uint32_t seenGeneration = 0;
   std::uint64_t began = 0;    // the clock when the look or the load began
   {
     std::lock_guard guard(lingdata::stateLock);
@@ -192,6 +197,7 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
     CacheSlot &slot = cache[index];
     sweepLocked(slot);
     seen = slot.table.load(std::memory_order_relaxed);
+    seenGeneration = slot.generation;
     began = platform::coarseMilliseconds();
     if (seen != nullptr && slot.refCount.load(std::memory_order_relaxed) != 0) return addReferenceLocked(slot, seen);
     if (seen != nullptr && slot.looks == 0 && began - slot.checkedAt.load(std::memory_order_relaxed) < checkInterval)
@@ -208,7 +214,7 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
       lingdata::stateLock.lock();
       if (!stillCurrentLocked(boot)) return nullptr;
       --slot.looks;
-      if (there && stamp == kept && slot.table.load(std::memory_order_relaxed) == seen) {
+      if (there && stamp == kept && slot.generation == seenGeneration) {
         if (began > slot.checkedAt.load(std::memory_order_relaxed)) slot.checkedAt.store(began, std::memory_order_relaxed);
         return addReferenceLocked(slot, seen);
       }
@@ -228,7 +234,7 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   }
   CacheSlot &slot = cache[index];
   SortTable *current = slot.table.load(std::memory_order_relaxed);
-  if (current != seen || slot.refCount.load(std::memory_order_relaxed) != 0) {
+  if (slot.generation != seenGeneration || slot.refCount.load(std::memory_order_relaxed) != 0) {
     // Another acquisition loaded the sort meanwhile (with a read that began no earlier than the
     // look that sent this one to the file), or took the kept table: that one stays.
     releaseSortBlock(table);
@@ -237,6 +243,7 @@ const SortTable *acquireIndex(const BootTable &boot, std::uint16_t index) {
   // Without references the kept table may go: replaced by the new read, or dropped when the
   // file no longer loads.
   slot.table.store(table, std::memory_order_seq_cst);
+  ++slot.generation;
   retireLocked(slot, current);
   if (table == nullptr) return nullptr;
   slot.stamp = stamp;
