@@ -284,7 +284,7 @@ namespace {
 // or the output ends.
 std::vector<talvex::utf8::Path> vectorPaths() {
   std::vector<talvex::utf8::Path> paths;
-  for (auto p : {talvex::utf8::Path::sse2, talvex::utf8::Path::avx2})
+  for (auto p : {talvex::utf8::Path::sse2, talvex::utf8::Path::avx2, talvex::utf8::Path::avx512})
     if (static_cast<int>(p) <= static_cast<int>(talvex::utf8::bestPath())) paths.push_back(p);
   return paths;
 }

@@ -1,0 +1,189 @@
+// utf8_avx512.cpp: the shared UTF-8 conversions with the AVX-512 byte and word compress
+// instructions, chosen at run time where the processor has them. A block's units or bytes are
+// computed for every position at once, the ones that belong in the output are moved together in
+// one instruction, and a masked store writes exactly those, so that nothing past them is touched.
+#include "charset/utf8_x86.h"
+
+#ifdef TALVEX_UTF8_X86
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+#define TALVEX_AVX512 __attribute__((target("avx2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi2")))
+
+namespace talvex::utf8 {
+
+namespace {
+
+struct DecodeRun {
+  std::size_t i, o;
+  std::uint64_t carry;  // continuation bytes that the last block wants at the start of the next
+  bool refused;         // a block that the vector code does not take
+};
+
+TALVEX_AVX512 inline unsigned maskOf(__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
+
+// Blocks of 32 bytes, checked as in the AVX2 code: a character whose lead lies in a block is
+// converted there, and the continuation bytes it wants in the next block are carried as a mask.
+[[gnu::noinline]] TALVEX_AVX512 DecodeRun decodeBlocks(const unsigned char *in, std::size_t length, LXWCHAR *out,
+                                                       std::size_t capacity, std::size_t i, std::size_t o) {
+  const __m256i atLeastC0 = _mm256_set1_epi8(char(0xBF)), atLeastC2 = _mm256_set1_epi8(char(0xC1));
+  const __m256i atLeastE0 = _mm256_set1_epi8(char(0xDF)), atLeastF0 = _mm256_set1_epi8(char(0xEF));
+  const __m256i byteE0 = _mm256_set1_epi8(char(0xE0)), byteED = _mm256_set1_epi8(char(0xED));
+  const __m256i byteA0 = _mm256_set1_epi8(char(0xA0)), belowC0 = _mm256_set1_epi8(char(0xC0));
+  const __m512i twoBias = _mm512_set1_epi16(0x3080), threeBias = _mm512_set1_epi16(0x2080);
+  std::uint64_t carry = 0;
+  bool refused = false;
+  while (length - i >= 48 && capacity - o >= 48) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+    const unsigned high = maskOf(v0);
+    if (high == 0 && carry == 0) {
+      _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(v0));
+      i += 32;
+      o += 32;
+      continue;
+    }
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 1));
+    const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 2));
+    const unsigned geC0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastC0));
+    const unsigned geC2 = maskOf(_mm256_cmpgt_epi8(v0, atLeastC2));
+    const unsigned geE0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastE0));
+    const unsigned geF0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastF0));
+    const unsigned cont = high & ~geC0;
+    const unsigned lead2 = high & geC2 & ~geE0;
+    const unsigned lead3 = high & geE0 & ~geF0;
+    // E0 needs a second byte from A0 up, ED one below A0.
+    const __m256i belowA0 = _mm256_cmpgt_epi8(byteA0, v1);
+    const unsigned special = maskOf(_mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v0, byteE0), belowA0),
+                                                    _mm256_andnot_si256(belowA0, _mm256_cmpeq_epi8(v0, byteED))));
+    const unsigned bad = (high & ((geC0 & ~geC2) | geF0)) | special;
+    const std::uint64_t wanted = (std::uint64_t(lead2 | lead3) << 1) | (std::uint64_t(lead3) << 2);
+    const std::uint64_t after = maskOf(_mm256_cmpgt_epi8(belowC0, v2)) >> 30;
+    const std::uint64_t spill = wanted >> 32;
+    if ((bad | (cont ^ (static_cast<unsigned>(wanted) | static_cast<unsigned>(carry)))) != 0 ||
+        (spill & ~after) != 0) {
+      refused = true;
+      break;
+    }
+    // Each position as the lead of one, two or three bytes; the marker bits of the lead and of
+    // the continuation bytes are subtracted as one constant.
+    const __m512i b0 = _mm512_cvtepu8_epi16(v0);
+    const __m512i t = _mm512_add_epi16(_mm512_slli_epi16(b0, 6), _mm512_cvtepu8_epi16(v1));
+    const __m512i two = _mm512_sub_epi16(t, twoBias);
+    const __m512i three = _mm512_sub_epi16(_mm512_add_epi16(_mm512_slli_epi16(t, 6), _mm512_cvtepu8_epi16(v2)), threeBias);
+    const __m512i units = _mm512_mask_blend_epi16(~high, _mm512_mask_blend_epi16(geE0, two, three), b0);
+    const unsigned keep = ~cont;
+    const unsigned n = static_cast<unsigned>(std::popcount(keep));
+    _mm512_mask_storeu_epi16(out + o, static_cast<__mmask32>((std::uint64_t(1) << n) - 1),
+                             _mm512_maskz_compress_epi16(keep, units));
+    o += n;
+    carry = spill;
+    i += 32;
+  }
+  return {i, o, carry, refused};
+}
+
+struct EncodeRun {
+  std::size_t i, o;
+  bool refused;  // a block with a surrogate, which the vector code leaves
+};
+
+// Sixteen units that are no surrogates to their bytes at `out`; gives their number. Each unit's
+// bytes are put in a 32-bit slot (lead, second, third) and the ones it takes are kept.
+TALVEX_AVX512 inline unsigned encodeSixteen(__m256i u, unsigned char *out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i six = _mm256_set1_epi16(0x3F), marker = _mm256_set1_epi16(0x80);
+  const __mmask16 ascii = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, _mm256_set1_epi16(int16_t(0xFF80))), zero);
+  const __mmask16 upToTwo = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, _mm256_set1_epi16(int16_t(0xF800))), zero);
+  const __m256i low6 = _mm256_or_si256(_mm256_and_si256(u, six), marker);
+  const __m256i mid6 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(u, 6), six), marker);
+  const __m256i lead2 = _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_set1_epi16(0xC0));
+  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_set1_epi16(0xE0));
+  const __m256i b0 = _mm256_mask_blend_epi16(ascii, _mm256_mask_blend_epi16(upToTwo, lead3, lead2), u);
+  const __m256i b1 = _mm256_mask_blend_epi16(upToTwo, mid6, low6);
+  const __m512i slots = _mm512_or_si512(_mm512_cvtepu16_epi32(_mm256_or_si256(b0, _mm256_slli_epi16(b1, 8))),
+                                        _mm512_slli_epi32(_mm512_cvtepu16_epi32(low6), 16));
+  // The bytes each slot keeps: the lead always, the second from two bytes up, the third from three.
+  __m512i taken = _mm512_set1_epi32(0xFF);
+  taken = _mm512_mask_mov_epi32(taken, static_cast<__mmask16>(~ascii), _mm512_set1_epi32(0xFFFF));
+  taken = _mm512_mask_mov_epi32(taken, static_cast<__mmask16>(~upToTwo), _mm512_set1_epi32(0xFFFFFF));
+  const __mmask64 keep = _mm512_test_epi8_mask(taken, taken);
+  const unsigned n = static_cast<unsigned>(std::popcount(keep));
+  _mm512_mask_storeu_epi8(out, (std::uint64_t(1) << n) - 1, _mm512_maskz_compress_epi8(keep, slots));
+  return n;
+}
+
+// Thirty-two units a pass.
+[[gnu::noinline]] TALVEX_AVX512 EncodeRun encodeBlocks(const LXWCHAR *in, std::size_t count, unsigned char *out,
+                                                       std::size_t capacity, std::size_t i, std::size_t o) {
+  const __m256i notAscii = _mm256_set1_epi16(int16_t(0xFF80));
+  const __m256i notTwo = _mm256_set1_epi16(int16_t(0xF800)), surrogates = _mm256_set1_epi16(int16_t(0xD800));
+  bool refused = false;
+  while (count - i >= 32 && capacity - o >= 112) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 16));
+    if (_mm256_testz_si256(_mm256_or_si256(u, next), notAscii)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o),
+                          _mm256_permute4x64_epi64(_mm256_packus_epi16(u, next), 0xD8));
+      i += 32;
+      o += 32;
+      continue;
+    }
+    const __mmask16 surrogate = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, notTwo), surrogates) |
+                                _mm256_cmpeq_epi16_mask(_mm256_and_si256(next, notTwo), surrogates);
+    if (surrogate != 0) {
+      refused = true;
+      break;
+    }
+    o += encodeSixteen(u, out + o);
+    o += encodeSixteen(next, out + o);
+    i += 32;
+  }
+  return {i, o, refused};
+}
+
+}  // namespace
+
+TALVEX_REALIGN TALVEX_AVX512 Progress decodeAvx512(const unsigned char *in, std::size_t length, LXWCHAR *out,
+                                                   std::size_t capacity) {
+  std::size_t i = 0;
+  std::size_t o = 0;
+  for (;;) {
+    const DecodeRun run = decodeBlocks(in, length, out, capacity, i, o);
+    // The characters whose continuation bytes the last block carried are written already.
+    i = run.i + static_cast<std::size_t>(std::popcount(run.carry));
+    o = run.o;
+    if (!run.refused) break;
+    const std::size_t chunk = length - i < 32 ? length - i : 32;
+    const Progress p = decodeScalar(in + i, chunk, out + o, capacity - o);
+    if (p.read == 0) return {i, o};
+    i += p.read;
+    o += p.written;
+  }
+  const Progress rest = decodeScalar(in + i, length - i, out + o, capacity - o);
+  return {i + rest.read, o + rest.written};
+}
+
+TALVEX_REALIGN TALVEX_AVX512 Progress encodeAvx512(const LXWCHAR *in, std::size_t count, unsigned char *out,
+                                                   std::size_t capacity) {
+  std::size_t i = 0;
+  std::size_t o = 0;
+  for (;;) {
+    const EncodeRun run = encodeBlocks(in, count, out, capacity, i, o);
+    i = run.i;
+    o = run.o;
+    if (!run.refused) break;
+    const Progress p = encodeScalar(in + i, 32, out + o, capacity - o);
+    if (p.read == 0) return {i, o};
+    i += p.read;
+    o += p.written;
+  }
+  const Progress rest = encodeScalar(in + i, count - i, out + o, capacity - o);
+  return {i + rest.read, o + rest.written};
+}
+
+}  // namespace talvex::utf8
+
+#endif
