@@ -90,55 +90,70 @@ struct EncodeRun {
   bool refused;  // a block with a surrogate, which the vector code leaves
 };
 
-// Sixteen units that are no surrogates to their bytes at `out`; gives their number. Each unit's
-// bytes are put in a 32-bit slot (lead, second, third) and the ones it takes are kept.
-TALVEX_AVX512 inline unsigned encodeSixteen(__m256i u, unsigned char *out) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i six = _mm256_set1_epi16(0x3F), marker = _mm256_set1_epi16(0x80);
-  const __mmask16 ascii = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, _mm256_set1_epi16(int16_t(0xFF80))), zero);
-  const __mmask16 upToTwo = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, _mm256_set1_epi16(int16_t(0xF800))), zero);
-  const __m256i low6 = _mm256_or_si256(_mm256_and_si256(u, six), marker);
-  const __m256i mid6 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(u, 6), six), marker);
-  const __m256i lead2 = _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_set1_epi16(0xC0));
-  const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_set1_epi16(0xE0));
-  const __m256i b0 = _mm256_mask_blend_epi16(ascii, _mm256_mask_blend_epi16(upToTwo, lead3, lead2), u);
-  const __m256i b1 = _mm256_mask_blend_epi16(upToTwo, mid6, low6);
-  const __m512i slots = _mm512_or_si512(_mm512_cvtepu16_epi32(_mm256_or_si256(b0, _mm256_slli_epi16(b1, 8))),
-                                        _mm512_slli_epi32(_mm512_cvtepu16_epi32(low6), 16));
-  // The bytes each slot keeps: the lead always, the second from two bytes up, the third from three.
-  __m512i taken = _mm512_set1_epi32(0xFF);
-  taken = _mm512_mask_mov_epi32(taken, static_cast<__mmask16>(~ascii), _mm512_set1_epi32(0xFFFF));
-  taken = _mm512_mask_mov_epi32(taken, static_cast<__mmask16>(~upToTwo), _mm512_set1_epi32(0xFFFFFF));
-  const __mmask64 keep = _mm512_test_epi8_mask(taken, taken);
-  const unsigned n = static_cast<unsigned>(std::popcount(keep));
-  _mm512_mask_storeu_epi8(out, (std::uint64_t(1) << n) - 1, _mm512_maskz_compress_epi8(keep, slots));
-  return n;
+// The word indexes that put unit j of 16 (from `half` of 32) in a 32-bit slot: its word of
+// `first` (lead, second byte) and then its word of `last` (third byte).
+struct SlotIndexes {
+  alignas(64) std::uint16_t half[2][32];
+};
+
+constexpr SlotIndexes makeSlotIndexes() {
+  SlotIndexes t{};
+  for (unsigned h = 0; h < 2; ++h) {
+    for (unsigned j = 0; j < 16; ++j) {
+      t.half[h][2 * j] = static_cast<std::uint16_t>(16 * h + j);
+      t.half[h][2 * j + 1] = static_cast<std::uint16_t>(32 + 16 * h + j);
+    }
+  }
+  return t;
 }
 
-// Thirty-two units a pass.
+constexpr SlotIndexes slotIndexes = makeSlotIndexes();
+
+// Thirty-two units a pass: each unit's bytes are put in a 32-bit slot (lead, second, third),
+// sixteen slots to a vector, and the bytes that it takes are kept.
 [[gnu::noinline]] TALVEX_AVX512 EncodeRun encodeBlocks(const LXWCHAR *in, std::size_t count, unsigned char *out,
                                                        std::size_t capacity, std::size_t i, std::size_t o) {
-  const __m256i notAscii = _mm256_set1_epi16(int16_t(0xFF80));
-  const __m256i notTwo = _mm256_set1_epi16(int16_t(0xF800)), surrogates = _mm256_set1_epi16(int16_t(0xD800));
+  const __m512i notAscii = _mm512_set1_epi16(int16_t(0xFF80));
+  const __m512i notTwo = _mm512_set1_epi16(int16_t(0xF800)), surrogates = _mm512_set1_epi16(int16_t(0xD800));
+  const __m512i six = _mm512_set1_epi16(0x3F), marker = _mm512_set1_epi16(0x80);
+  const __m512i lead2Marker = _mm512_set1_epi16(0xC0), lead3Marker = _mm512_set1_epi16(0xE0);
+  const __m512i oneByte = _mm512_set1_epi16(0xFF), twoBytes = _mm512_set1_epi16(-1);
+  const __m512i index0 = _mm512_load_si512(slotIndexes.half[0]), index1 = _mm512_load_si512(slotIndexes.half[1]);
   bool refused = false;
   while (count - i >= 32 && capacity - o >= 112) {
-    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 16));
-    if (_mm256_testz_si256(_mm256_or_si256(u, next), notAscii)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o),
-                          _mm256_permute4x64_epi64(_mm256_packus_epi16(u, next), 0xD8));
+    const __m512i u = _mm512_loadu_si512(in + i);
+    const __mmask32 ascii = _mm512_testn_epi16_mask(u, notAscii);
+    if (ascii == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o), _mm512_cvtepi16_epi8(u));
       i += 32;
       o += 32;
       continue;
     }
-    const __mmask16 surrogate = _mm256_cmpeq_epi16_mask(_mm256_and_si256(u, notTwo), surrogates) |
-                                _mm256_cmpeq_epi16_mask(_mm256_and_si256(next, notTwo), surrogates);
-    if (surrogate != 0) {
+    const __m512i top5 = _mm512_and_si512(u, notTwo);
+    if (_mm512_cmpeq_epi16_mask(top5, surrogates) != 0) {
       refused = true;
       break;
     }
-    o += encodeSixteen(u, out + o);
-    o += encodeSixteen(next, out + o);
+    const __mmask32 upToTwo = _mm512_testn_epi16_mask(u, notTwo);
+    const __m512i low6 = _mm512_or_si512(_mm512_and_si512(u, six), marker);
+    const __m512i mid6 = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(u, 6), six), marker);
+    const __m512i lead2 = _mm512_or_si512(_mm512_srli_epi16(u, 6), lead2Marker);
+    const __m512i lead3 = _mm512_or_si512(_mm512_srli_epi16(u, 12), lead3Marker);
+    const __m512i b0 = _mm512_mask_blend_epi16(ascii, _mm512_mask_blend_epi16(upToTwo, lead3, lead2), u);
+    const __m512i b1 = _mm512_mask_blend_epi16(upToTwo, mid6, low6);
+    const __m512i first = _mm512_or_si512(b0, _mm512_slli_epi16(b1, 8));
+    // The bytes each slot keeps: the lead always, the second from two bytes up, the third from three.
+    const __m512i firstTaken = _mm512_mask_mov_epi16(twoBytes, ascii, oneByte);
+    const __m512i lastTaken = _mm512_maskz_mov_epi16(static_cast<__mmask32>(~upToTwo), oneByte);
+    for (unsigned h = 0; h < 2; ++h) {
+      const __m512i index = h == 0 ? index0 : index1;
+      const __m512i slots = _mm512_permutex2var_epi16(first, index, low6);
+      const __m512i taken = _mm512_permutex2var_epi16(firstTaken, index, lastTaken);
+      const __mmask64 keep = _mm512_test_epi8_mask(taken, taken);
+      const unsigned n = static_cast<unsigned>(std::popcount(keep));
+      _mm512_mask_storeu_epi8(out + o, (std::uint64_t(1) << n) - 1, _mm512_maskz_compress_epi8(keep, slots));
+      o += n;
+    }
     i += 32;
   }
   return {i, o, refused};
