@@ -23,64 +23,75 @@ struct DecodeRun {
   bool refused;         // a block that the vector code does not take
 };
 
-TALVEX_AVX512 inline unsigned maskOf(__m256i v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
+// The units of 32 byte positions, each taken as the lead of one, two or three bytes (the
+// marker bits of the lead and of the continuation bytes are subtracted as one constant), stored
+// in order for the positions that `keep` names; gives their number. Nothing past them is written.
+TALVEX_AVX512 inline unsigned storeUnits(__m256i v0, __m256i v1, __m256i v2, std::uint32_t ascii,
+                                         std::uint32_t three, std::uint32_t keep, LXWCHAR *out) {
+  const __m512i b0 = _mm512_cvtepu8_epi16(v0);
+  const __m512i t = _mm512_add_epi16(_mm512_slli_epi16(b0, 6), _mm512_cvtepu8_epi16(v1));
+  const __m512i two = _mm512_sub_epi16(t, _mm512_set1_epi16(0x3080));
+  const __m512i threeBytes =
+      _mm512_sub_epi16(_mm512_add_epi16(_mm512_slli_epi16(t, 6), _mm512_cvtepu8_epi16(v2)), _mm512_set1_epi16(0x2080));
+  const __m512i units = _mm512_mask_blend_epi16(ascii, _mm512_mask_blend_epi16(three, two, threeBytes), b0);
+  const unsigned n = static_cast<unsigned>(std::popcount(keep));
+  _mm512_mask_storeu_epi16(out, static_cast<__mmask32>((std::uint64_t(1) << n) - 1),
+                           _mm512_maskz_compress_epi16(keep, units));
+  return n;
+}
 
-// Blocks of 32 bytes, checked as in the AVX2 code: a character whose lead lies in a block is
+// Blocks of 64 bytes, checked as in the AVX2 code: a character whose lead lies in a block is
 // converted there, and the continuation bytes it wants in the next block are carried as a mask.
 [[gnu::noinline]] TALVEX_AVX512 DecodeRun decodeBlocks(const unsigned char *in, std::size_t length, LXWCHAR *out,
                                                        std::size_t capacity, std::size_t i, std::size_t o) {
-  const __m256i atLeastC0 = _mm256_set1_epi8(char(0xBF)), atLeastC2 = _mm256_set1_epi8(char(0xC1));
-  const __m256i atLeastE0 = _mm256_set1_epi8(char(0xDF)), atLeastF0 = _mm256_set1_epi8(char(0xEF));
-  const __m256i byteE0 = _mm256_set1_epi8(char(0xE0)), byteED = _mm256_set1_epi8(char(0xED));
-  const __m256i byteA0 = _mm256_set1_epi8(char(0xA0)), belowC0 = _mm256_set1_epi8(char(0xC0));
-  const __m512i twoBias = _mm512_set1_epi16(0x3080), threeBias = _mm512_set1_epi16(0x2080);
+  const __m512i byteC0 = _mm512_set1_epi8(char(0xC0)), byteC2 = _mm512_set1_epi8(char(0xC2));
+  const __m512i byteE0 = _mm512_set1_epi8(char(0xE0)), byteF0 = _mm512_set1_epi8(char(0xF0));
+  const __m512i byteED = _mm512_set1_epi8(char(0xED)), byteA0 = _mm512_set1_epi8(char(0xA0));
   std::uint64_t carry = 0;
   bool refused = false;
-  while (length - i >= 48 && capacity - o >= 48) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
-    const unsigned high = maskOf(v0);
+  while (length - i >= 80 && capacity - o >= 64) {
+    const __m512i v0 = _mm512_loadu_si512(in + i);
+    const std::uint64_t high = _mm512_movepi8_mask(v0);
     if (high == 0 && carry == 0) {
-      _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(v0));
-      i += 32;
-      o += 32;
+      _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v0)));
+      _mm512_storeu_si512(out + o + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v0, 1)));
+      i += 64;
+      o += 64;
       continue;
     }
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 1));
-    const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 2));
-    const unsigned geC0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastC0));
-    const unsigned geC2 = maskOf(_mm256_cmpgt_epi8(v0, atLeastC2));
-    const unsigned geE0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastE0));
-    const unsigned geF0 = maskOf(_mm256_cmpgt_epi8(v0, atLeastF0));
-    const unsigned cont = high & ~geC0;
-    const unsigned lead2 = high & geC2 & ~geE0;
-    const unsigned lead3 = high & geE0 & ~geF0;
-    // E0 needs a second byte from A0 up, ED one below A0.
-    const __m256i belowA0 = _mm256_cmpgt_epi8(byteA0, v1);
-    const unsigned special = maskOf(_mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v0, byteE0), belowA0),
-                                                    _mm256_andnot_si256(belowA0, _mm256_cmpeq_epi8(v0, byteED))));
-    const unsigned bad = (high & ((geC0 & ~geC2) | geF0)) | special;
-    const std::uint64_t wanted = (std::uint64_t(lead2 | lead3) << 1) | (std::uint64_t(lead3) << 2);
-    const std::uint64_t after = maskOf(_mm256_cmpgt_epi8(belowC0, v2)) >> 30;
-    const std::uint64_t spill = wanted >> 32;
-    if ((bad | (cont ^ (static_cast<unsigned>(wanted) | static_cast<unsigned>(carry)))) != 0 ||
-        (spill & ~after) != 0) {
+    const __m512i v1 = _mm512_loadu_si512(in + i + 1);
+    const __m512i v2 = _mm512_loadu_si512(in + i + 2);
+    const std::uint64_t geC0 = _mm512_cmpge_epu8_mask(v0, byteC0);
+    const std::uint64_t geC2 = _mm512_cmpge_epu8_mask(v0, byteC2);
+    const std::uint64_t geE0 = _mm512_cmpge_epu8_mask(v0, byteE0);
+    const std::uint64_t geF0 = _mm512_cmpge_epu8_mask(v0, byteF0);
+    const std::uint64_t cont = high & ~geC0;
+    const std::uint64_t leads = geC2 & ~geF0;  // C0 and C1 would only give overlong forms
+    const std::uint64_t lead3 = geE0 & ~geF0;
+    // E0 needs a second byte from A0 up (overlong below), ED one below A0 (surrogates above); a
+    // second byte that is no continuation byte fails the check of the continuation bytes anyway.
+    const std::uint64_t belowA0 = _mm512_cmplt_epu8_mask(v1, byteA0);
+    const std::uint64_t special = (_mm512_cmpeq_epi8_mask(v0, byteE0) & belowA0) |
+                                  (_mm512_cmpeq_epi8_mask(v0, byteED) & ~belowA0);
+    // Leads of four bytes and bytes that start nothing (C0, C1, F5 to FF) are not taken here.
+    const std::uint64_t bad = (geC0 & ~geC2) | geF0 | special;
+    const std::uint64_t wanted = (leads << 1) | (lead3 << 2);
+    // The continuation bytes wanted past the block, and whether the two bytes there are such.
+    const std::uint64_t spill = (leads >> 63) | (lead3 >> 62);
+    const std::uint64_t after = _mm512_cmplt_epi8_mask(v2, byteC0) >> 62;  // 80 to BF: signed below C0
+    if ((bad | (cont ^ (wanted | carry))) != 0 || (spill & ~after) != 0) {
       refused = true;
       break;
     }
-    // Each position as the lead of one, two or three bytes; the marker bits of the lead and of
-    // the continuation bytes are subtracted as one constant.
-    const __m512i b0 = _mm512_cvtepu8_epi16(v0);
-    const __m512i t = _mm512_add_epi16(_mm512_slli_epi16(b0, 6), _mm512_cvtepu8_epi16(v1));
-    const __m512i two = _mm512_sub_epi16(t, twoBias);
-    const __m512i three = _mm512_sub_epi16(_mm512_add_epi16(_mm512_slli_epi16(t, 6), _mm512_cvtepu8_epi16(v2)), threeBias);
-    const __m512i units = _mm512_mask_blend_epi16(~high, _mm512_mask_blend_epi16(geE0, two, three), b0);
-    const unsigned keep = ~cont;
-    const unsigned n = static_cast<unsigned>(std::popcount(keep));
-    _mm512_mask_storeu_epi16(out + o, static_cast<__mmask32>((std::uint64_t(1) << n) - 1),
-                             _mm512_maskz_compress_epi16(keep, units));
-    o += n;
+    const std::uint64_t keep = ~cont;
+    o += storeUnits(_mm512_castsi512_si256(v0), _mm512_castsi512_si256(v1), _mm512_castsi512_si256(v2),
+                    static_cast<std::uint32_t>(~high), static_cast<std::uint32_t>(geE0),
+                    static_cast<std::uint32_t>(keep), out + o);
+    o += storeUnits(_mm512_extracti64x4_epi64(v0, 1), _mm512_extracti64x4_epi64(v1, 1),
+                    _mm512_extracti64x4_epi64(v2, 1), static_cast<std::uint32_t>(~high >> 32),
+                    static_cast<std::uint32_t>(geE0 >> 32), static_cast<std::uint32_t>(keep >> 32), out + o);
     carry = spill;
-    i += 32;
+    i += 64;
   }
   return {i, o, carry, refused};
 }
@@ -171,7 +182,7 @@ TALVEX_REALIGN TALVEX_AVX512 Progress decodeAvx512(const unsigned char *in, std:
     i = run.i + static_cast<std::size_t>(std::popcount(run.carry));
     o = run.o;
     if (!run.refused) break;
-    const std::size_t chunk = length - i < 32 ? length - i : 32;
+    const std::size_t chunk = length - i < 64 ? length - i : 64;
     const Progress p = decodeScalar(in + i, chunk, out + o, capacity - o);
     if (p.read == 0) return {i, o};
     i += p.read;
