@@ -23,16 +23,20 @@ struct DecodeRun {
   bool refused;         // a block that the vector code does not take
 };
 
+TALVEX_AVX512 inline __m256i load32(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
 // The units of 32 byte positions, each taken as the lead of one, two or three bytes (the
 // marker bits of the lead and of the continuation bytes are subtracted as one constant), stored
 // in order for the positions that `keep` names; gives their number. Nothing past them is written.
-TALVEX_AVX512 inline unsigned storeUnits(__m256i v0, __m256i v1, __m256i v2, std::uint32_t ascii,
-                                         std::uint32_t three, std::uint32_t keep, LXWCHAR *out) {
-  const __m512i b0 = _mm512_cvtepu8_epi16(v0);
-  const __m512i t = _mm512_add_epi16(_mm512_slli_epi16(b0, 6), _mm512_cvtepu8_epi16(v1));
+TALVEX_AVX512 inline unsigned storeUnits(const unsigned char *p, std::uint32_t ascii, std::uint32_t three,
+                                         std::uint32_t keep, LXWCHAR *out) {
+  const __m512i b0 = _mm512_cvtepu8_epi16(load32(p));
+  const __m512i t = _mm512_add_epi16(_mm512_slli_epi16(b0, 6), _mm512_cvtepu8_epi16(load32(p + 1)));
   const __m512i two = _mm512_sub_epi16(t, _mm512_set1_epi16(0x3080));
   const __m512i threeBytes =
-      _mm512_sub_epi16(_mm512_add_epi16(_mm512_slli_epi16(t, 6), _mm512_cvtepu8_epi16(v2)), _mm512_set1_epi16(0x2080));
+      _mm512_sub_epi16(_mm512_add_epi16(_mm512_slli_epi16(t, 6), _mm512_cvtepu8_epi16(load32(p + 2))), _mm512_set1_epi16(0x2080));
   const __m512i units = _mm512_mask_blend_epi16(ascii, _mm512_mask_blend_epi16(three, two, threeBytes), b0);
   const unsigned n = static_cast<unsigned>(std::popcount(keep));
   _mm512_mask_storeu_epi16(out, static_cast<__mmask32>((std::uint64_t(1) << n) - 1),
@@ -53,8 +57,8 @@ TALVEX_AVX512 inline unsigned storeUnits(__m256i v0, __m256i v1, __m256i v2, std
     const __m512i v0 = _mm512_loadu_si512(in + i);
     const std::uint64_t high = _mm512_movepi8_mask(v0);
     if (high == 0 && carry == 0) {
-      _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v0)));
-      _mm512_storeu_si512(out + o + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v0, 1)));
+      _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(load32(in + i)));
+      _mm512_storeu_si512(out + o + 32, _mm512_cvtepu8_epi16(load32(in + i + 32)));
       i += 64;
       o += 64;
       continue;
@@ -84,12 +88,10 @@ TALVEX_AVX512 inline unsigned storeUnits(__m256i v0, __m256i v1, __m256i v2, std
       break;
     }
     const std::uint64_t keep = ~cont;
-    o += storeUnits(_mm512_castsi512_si256(v0), _mm512_castsi512_si256(v1), _mm512_castsi512_si256(v2),
-                    static_cast<std::uint32_t>(~high), static_cast<std::uint32_t>(geE0),
+    o += storeUnits(in + i, static_cast<std::uint32_t>(~high), static_cast<std::uint32_t>(geE0),
                     static_cast<std::uint32_t>(keep), out + o);
-    o += storeUnits(_mm512_extracti64x4_epi64(v0, 1), _mm512_extracti64x4_epi64(v1, 1),
-                    _mm512_extracti64x4_epi64(v2, 1), static_cast<std::uint32_t>(~high >> 32),
-                    static_cast<std::uint32_t>(geE0 >> 32), static_cast<std::uint32_t>(keep >> 32), out + o);
+    o += storeUnits(in + i + 32, static_cast<std::uint32_t>(~high >> 32), static_cast<std::uint32_t>(geE0 >> 32),
+                    static_cast<std::uint32_t>(keep >> 32), out + o);
     carry = spill;
     i += 64;
   }
@@ -135,7 +137,7 @@ constexpr SlotIndexes slotIndexes = makeSlotIndexes();
     const __m512i u = _mm512_loadu_si512(in + i);
     const __mmask32 ascii = _mm512_testn_epi16_mask(u, notAscii);
     if (ascii == 0xFFFFFFFFu) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o), _mm512_cvtepi16_epi8(u));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + o), _mm512_maskz_cvtepi16_epi8(0xFFFFFFFFu, u));
       i += 32;
       o += 32;
       continue;

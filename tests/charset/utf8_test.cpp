@@ -278,8 +278,8 @@ TEST(Utf8Agreement, IcuOnEveryCodePoint) {
 
 namespace {
 
-// The shared conversions have a scalar implementation and vector ones that take blocks of 16 or
-// 32 bytes and hand what they do not take to the scalar one. Each that this processor runs must
+// The shared conversions have a scalar implementation and vector ones that take blocks of 16 to
+// 64 bytes and hand what they do not take to the scalar one. Each that this processor runs must
 // give exactly the scalar result, wherever in a block a hard case falls and wherever the input
 // or the output ends.
 std::vector<talvex::utf8::Path> vectorPaths() {
