@@ -31,7 +31,7 @@ Progress encode(const LXWCHAR *in, std::size_t count, unsigned char *out, std::s
 
 // The implementations behind decode and encode. All give the same results; decode and encode
 // use the best that the processor runs, chosen once.
-enum class Path { scalar, sse2, avx2 };
+enum class Path { scalar, sse2, avx2, avx512 };
 Path bestPath();
 Progress decodeWith(Path path, const unsigned char *in, std::size_t length, LXWCHAR *out, std::size_t capacity);
 Progress encodeWith(Path path, const LXWCHAR *in, std::size_t count, unsigned char *out, std::size_t capacity);

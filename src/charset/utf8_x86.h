@@ -68,6 +68,8 @@ Progress decodeSse2(const unsigned char *in, std::size_t length, LXWCHAR *out, s
 Progress encodeSse2(const LXWCHAR *in, std::size_t count, unsigned char *out, std::size_t capacity);
 Progress decodeAvx2(const unsigned char *in, std::size_t length, LXWCHAR *out, std::size_t capacity);
 Progress encodeAvx2(const LXWCHAR *in, std::size_t count, unsigned char *out, std::size_t capacity);
+Progress decodeAvx512(const unsigned char *in, std::size_t length, LXWCHAR *out, std::size_t capacity);
+Progress encodeAvx512(const LXWCHAR *in, std::size_t count, unsigned char *out, std::size_t capacity);
 
 }  // namespace talvex::utf8
 

@@ -278,22 +278,23 @@ TEST(Utf8Agreement, IcuOnEveryCodePoint) {
 
 namespace {
 
-// The shared conversions have a scalar implementation and vector ones that take blocks of 16 or
-// 32 bytes and hand what they do not take to the scalar one. Each that this processor runs must
+// The shared conversions have a scalar implementation and vector ones that take blocks of 16 to
+// 64 bytes and hand what they do not take to the scalar one. Each that this processor runs must
 // give exactly the scalar result, wherever in a block a hard case falls and wherever the input
 // or the output ends.
 std::vector<talvex::utf8::Path> vectorPaths() {
   std::vector<talvex::utf8::Path> paths;
-  for (auto p : {talvex::utf8::Path::sse2, talvex::utf8::Path::avx2})
+  for (auto p : {talvex::utf8::Path::sse2, talvex::utf8::Path::avx2, talvex::utf8::Path::avx512})
     if (static_cast<int>(p) <= static_cast<int>(talvex::utf8::bestPath())) paths.push_back(p);
   return paths;
 }
 
-// 120 bytes of one-, two- and three-byte characters, no block boundary at a character start.
+// 240 bytes of one-, two- and three-byte characters: more than three blocks of the widest path
+// (64 bytes), so that a hard case put anywhere in the first two is followed by vector blocks.
 Bytes mixedUtf8() {
   Bytes text;
   const std::string_view piece = "ab\xC3\xA9" "c\xE2\x82\xAC\xE6\x97\xA5" "d\xCE\xB8\xD0\x9C";
-  while (text.size() < 120) text.insert(text.end(), piece.begin(), piece.end());
+  while (text.size() < 240) text.insert(text.end(), piece.begin(), piece.end());
   return text;
 }
 
@@ -331,7 +332,7 @@ void expectSameDecode(const Bytes &text, std::size_t capacity) {
 TEST(Utf8Paths, DecodeAgreesWithScalarAtEveryOffset) {
   const Bytes base = mixedUtf8();
   for (std::string_view hard : hardBytes) {
-    for (std::size_t at = 0; at <= 80; ++at) {
+    for (std::size_t at = 0; at <= 140; ++at) {
       SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(hard)) << " at " << at);
       Bytes text(base.begin(), base.begin() + static_cast<long>(at));
       text.insert(text.end(), hard.begin(), hard.end());
