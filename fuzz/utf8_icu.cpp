@@ -200,7 +200,7 @@ void checkPaths(const Bytes &s, const Units &u, std::size_t capacity) {
   const utf8::Progress d = utf8::decodeScalar(s.data(), s.size(), want16.get(), capacity);
   Guarded<unsigned char> want8(capacity);
   const utf8::Progress e = utf8::encodeScalar(u.data(), u.size(), want8.get(), capacity);
-  for (utf8::Path p : {utf8::Path::sse2, utf8::Path::avx2}) {
+  for (utf8::Path p : {utf8::Path::sse2, utf8::Path::avx2, utf8::Path::avx512}) {
     if (static_cast<int>(p) > static_cast<int>(best)) break;
     Guarded<LXWCHAR> got16(capacity);
     const utf8::Progress gd = utf8::decodeWith(p, s.data(), s.size(), got16.get(), capacity);
