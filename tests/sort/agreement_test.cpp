@@ -105,7 +105,7 @@ TEST(Agreement, FixtureSortsAgreeOnEveryPair) {
 
 TEST(Agreement, BundledSortsDisagreeOnlyWhereTheRulesSaySo) {
   const std::string dir = bundledDataDir();
-  if (dir.empty() || !std::filesystem::exists(std::filesystem::path(dir) / "LX1BOOT.D")) {
+  if (dir.empty()) {
     GTEST_SKIP() << "no bundled sort data in this build";
   }
   lingdata::resetForTests();

@@ -377,7 +377,7 @@ TEST(CompareW, FixtureSortsGiveThePlainWalksResults) {
 
 TEST(CompareW, BundledSortsGiveThePlainWalksResults) {
   const std::string dir = bundledDataDir();
-  if (dir.empty() || !std::filesystem::exists(std::filesystem::path(dir) / "LX1BOOT.D")) {
+  if (dir.empty()) {
     GTEST_SKIP() << "no bundled sort data in this build";
   }
   lingdata::resetForTests();

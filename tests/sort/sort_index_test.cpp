@@ -159,7 +159,7 @@ Bytes readFile(const std::filesystem::path &path) {
 
 TEST(SortIndex, BundledSortsWeighEveryUnitAsTheTablesDo) {
   const std::string dir = bundledDataDir();
-  if (dir.empty() || !std::filesystem::exists(std::filesystem::path(dir) / "LX1BOOT.D")) {
+  if (dir.empty()) {
     GTEST_SKIP() << "no bundled sort data in this build";
   }
   std::size_t sorts = 0;

@@ -94,7 +94,7 @@ std::string bundledDataDir() {
   const char *env = std::getenv("TALVEX_TEST_DATA");
   fs::path dir = env != nullptr ? fs::path(env) : fs::path(TALVEX_BINARY_DIR) / "data";
   std::error_code error;
-  return fs::is_directory(dir, error) ? dir.string() : std::string();
+  return fs::is_regular_file(dir / "LX1BOOT.D", error) ? dir.string() : std::string();
 }
 
 }  // namespace talvex::test

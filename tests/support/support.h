@@ -44,7 +44,8 @@ class TempDir {
 std::basic_string<wchar> wide(std::string_view utf8);
 std::string narrow(std::basic_string_view<wchar> text);
 
-// The directory of the bundled, compiled sort data of this build (empty when it was not built).
+// The directory of the bundled, compiled sort data of this build, with its boot file (empty when
+// it was not built).
 std::string bundledDataDir();
 
 }  // namespace talvex::test
